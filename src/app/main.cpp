@@ -1,0 +1,232 @@
+// wumbles: the game's runner. One binary plays the game in a window or runs
+// it headless (no window, GPU or sound) for tests and automation scripts.
+
+#include "platform/Automation.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Window.h"
+#include "scenes/Scenes.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kUsage = R"(Usage: wumbles [options]
+  --headless          run without window, GPU or sound; fixed frames of 1/60 s
+  --data-dir DIR      where the save lives (default: the user's data folder)
+  --seed N            seed of the game's random generator
+  --clock TIME        start the device clock at an ISO 8601 local time with its
+                      offset, e.g. 2026-12-23T10:00:00+09:00; it then advances
+                      with the game's frames
+  --system-lang TAG   the device language (ja, en, zh-TW, zh-CN, fr, ...)
+  --scene NAME        start in that scene
+  --window WxH        screen size in pixels (default 405x720)
+  --frames N          stop after N frames
+  --script FILE       play an automation script, then stop
+  --debug             debug mode: the log and the debug tools are on
+  --help              this text
+)";
+
+struct Options {
+  bool headless = false;
+  bool debug = false;
+  std::string dataDir;
+  std::optional<uint64_t> seed;
+  std::optional<platform::ZonedTime> clock;
+  std::optional<std::string> systemLang;
+  std::string scene;
+  int width = 405;
+  int height = 720;
+  std::optional<long long> frames;
+  std::string script;
+};
+
+template <typename T>
+bool ParseInt(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Fills options; returns an error message, or empty when all is well.
+std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--debug") {
+      o.debug = true;
+    } else if (arg == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir needs a folder";
+    } else if (arg == "--seed") {
+      uint64_t seed = 0;
+      if (!value(v) || !ParseInt(v, seed)) return "--seed needs a whole number";
+      o.seed = seed;
+    } else if (arg == "--clock") {
+      if (!value(v)) return "--clock needs a time";
+      o.clock = platform::ParseIso8601(v);
+      if (!o.clock) return "--clock: '" + v + "' is not an ISO 8601 time with offset, e.g. 2026-12-23T10:00:00+09:00";
+    } else if (arg == "--system-lang") {
+      if (!value(v) || v.empty()) return "--system-lang needs a language tag";
+      o.systemLang = v;
+    } else if (arg == "--scene") {
+      if (!value(o.scene) || o.scene.empty()) return "--scene needs a scene name";
+    } else if (arg == "--window") {
+      if (!value(v)) return "--window needs WxH";
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
+          o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+        return "--window: '" + v + "' is not a size like 405x720";
+    } else if (arg == "--frames") {
+      long long n = 0;
+      if (!value(v) || !ParseInt(v, n) || n < 0) return "--frames needs a whole number";
+      o.frames = n;
+    } else if (arg == "--script") {
+      if (!value(o.script) || o.script.empty()) return "--script needs a file";
+    } else {
+      return "unknown option '" + arg + "'";
+    }
+  }
+  return {};
+}
+
+std::string DefaultDataDir() {
+  if (char* path = SDL_GetPrefPath("wumbles", "wumbles")) {
+    std::string dir = path;
+    SDL_free(path);
+    return dir;
+  }
+  return ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  bool help = false;
+  if (const std::string error = ParseOptions(argc, argv, opt, help); !error.empty()) {
+    std::fprintf(stderr, "wumbles: %s\n\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  platform::Log::SetEnabled(opt.debug);
+
+  std::optional<platform::Script> script;
+  if (!opt.script.empty()) {
+    auto loaded = platform::LoadScript(opt.script);
+    if (auto* error = std::get_if<platform::ScriptError>(&loaded)) {
+      std::fprintf(stderr, "wumbles: %s\n", error->message.c_str());
+      return 2;
+    }
+    script = std::move(std::get<platform::Script>(loaded));
+  }
+
+  // Headless runs and scripted runs keep time on a virtual clock, so that a
+  // run is the same every time; a player's run reads the wall clock.
+  std::unique_ptr<platform::Clock> clock;
+  if (opt.clock) {
+    clock = std::make_unique<platform::VirtualClock>(opt.clock->utcTicks, opt.clock->offsetSeconds);
+  } else if (opt.headless || script) {
+    platform::SystemClock system;
+    clock = std::make_unique<platform::VirtualClock>(system.UtcNowTicks(), system.UtcOffsetSeconds());
+  } else {
+    clock = std::make_unique<platform::SystemClock>();
+  }
+  const platform::SystemLanguage language = opt.systemLang
+                                                ? platform::SystemLanguageFromTag(*opt.systemLang)
+                                                : platform::DesktopDevice::DetectLanguage();
+  auto device = std::make_unique<platform::DesktopDevice>(language, opt.headless);
+
+  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  std::unique_ptr<platform::SettingsStore> store =
+      platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / "settings.db").string());
+  if (!store) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
+
+  platform::Engine engine(std::move(clock), std::move(device), std::move(store));
+  engine.debugMode = opt.debug;
+  engine.headless = opt.headless;
+  engine.screen.Resize(opt.width, opt.height);
+  if (opt.seed) engine.random.Seed(*opt.seed);
+  scenes::RegisterScenes(engine.scenes);
+
+  const std::string first = opt.scene.empty() ? scenes::FIRST_SCENE : opt.scene;
+  if (!engine.scenes.Has(first)) {
+    std::fprintf(stderr, "wumbles: no scene named '%s'\n", first.c_str());
+    return 2;
+  }
+
+  std::unique_ptr<platform::Window> window;
+  if (!opt.headless) {
+    std::string error;
+    window = platform::Window::Open("wumbles", opt.width, opt.height, error);
+    if (!window) {
+      std::fprintf(stderr, "wumbles: cannot open a window (%s); try --headless\n", error.c_str());
+      return 1;
+    }
+    engine.screen.Resize(window->Width(), window->Height());
+  }
+
+  engine.scenes.LoadScene(first);
+  engine.scenes.ProcessPendingLoad(engine.world);
+
+  constexpr double kHeadlessFrame = 1.0 / 60.0;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool windowOpen = true;
+  auto stepFrame = [&] {
+    if (!window) {
+      engine.Step(kHeadlessFrame);
+      return;
+    }
+    windowOpen = window->PollEvents(engine) && windowOpen;
+    if (!windowOpen) engine.device().Quit();
+    // Pace to the scene's frame rate.
+    const int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 60;
+    const auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    std::this_thread::sleep_until(target);
+    const auto now = Clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    engine.Step(dt);
+    window->Present();
+  };
+
+  int status = 0;
+  if (script) {
+    platform::ScriptPlayer player(engine, stepFrame, window ? 1.0 / 60.0 : kHeadlessFrame);
+    if (auto error = player.Run(*script)) {
+      std::fprintf(stderr, "wumbles: %s\n", error->message.c_str());
+      status = 1;
+    }
+  } else {
+    for (long long frame = 0; !opt.frames || frame < *opt.frames; ++frame) {
+      if (engine.device().QuitRequested()) break;
+      if (window) {
+        stepFrame();
+      } else {
+        engine.Step(kHeadlessFrame);
+      }
+    }
+  }
+  engine.Shutdown();
+  return status;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Automation scripts: one command a line, '#' starts a comment.
+//
+//   frames N                 run N frames
+//   wait SECONDS             run frames for that much real time
+//   tap X Y                  press and release at a screen point (pixels,
+//                            origin bottom left)
+//   tap-object NAME          tap the screen point of a named object
+//   drag X1 Y1 X2 Y2 SECONDS press, slide, release
+//   hold X Y SECONDS         press, keep still, release
+//   key escape | key left    the back key
+//   pause | resume           the app goes to the background and back
+//   clock +SECONDS           the device clock jumps (negative allowed)
+//   screenshot FILE          a PNG of the frame, where rendering exists
+//   dump FILE                the state dump as JSON
+//   quit                     end the run
+//
+// The same player drives scene tests in-process.
+
+#include "platform/Engine.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ScriptCommand {
+  enum class Type { Frames, Wait, Tap, TapObject, Drag, Hold, Key, Pause, Resume, Clock, Screenshot, Dump, Quit };
+  Type type;
+  int line = 0;
+  std::vector<float> numbers;
+  std::string text;  // object name, key name or file
+};
+
+struct Script {
+  std::string name;  // file name for messages
+  std::vector<ScriptCommand> commands;
+};
+
+struct ScriptError {
+  std::string message;  // "file:line: what is wrong"
+};
+
+// Parses a script; the first bad line stops the parse with a message naming it.
+[[nodiscard]] std::variant<Script, ScriptError> ParseScript(const std::string& text,
+                                                             const std::string& name);
+[[nodiscard]] std::variant<Script, ScriptError> LoadScript(const std::string& path);
+
+class ScriptPlayer {
+ public:
+  // stepFrame runs one frame of the game (and renders it, in a window).
+  ScriptPlayer(Engine& engine, std::function<void()> stepFrame, double frameSeconds);
+
+  // A screenshot writer, where rendering exists; returns false on failure.
+  std::function<bool(const std::string& file)> screenshot;
+
+  // Runs the whole script; an error names the line. Returns when the script
+  // ends, quits, or the game asks to quit.
+  [[nodiscard]] std::optional<ScriptError> Run(const Script& script);
+  [[nodiscard]] bool QuitRequested() const { return quit; }
+
+  // Single steps for tests.
+  void Frames(int n);
+  void Tap(vec2 p);
+  void Drag(vec2 from, vec2 to, double seconds);
+  void Hold(vec2 p, double seconds);
+
+ private:
+  [[nodiscard]] int FramesFor(double seconds) const;
+  std::optional<ScriptError> Execute(const Script& script, const ScriptCommand& c);
+
+  Engine& engine;
+  std::function<void()> stepFrame;
+  double frameSeconds;
+  bool quit = false;
+};
+
+[[nodiscard]] bool WriteDump(const Engine& engine, const std::string& path, std::string& error);
+
+}  // namespace platform

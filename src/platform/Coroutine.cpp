@@ -1,0 +1,143 @@
+#include "platform/Coroutine.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+namespace platform {
+namespace {
+Scheduler* gCurrent = nullptr;
+}
+
+Scheduler& CurrentScheduler() {
+  assert(gCurrent && "no scheduler: timed sequences need a running engine");
+  return *gCurrent;
+}
+
+void Task::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Errorf("A timed sequence stopped on an exception: {}", e.what());
+  } catch (...) {
+    Log::Error("A timed sequence stopped on an unknown exception");
+  }
+}
+
+Scheduler::~Scheduler() {
+  for (auto& r : running)
+    if (r.handle) r.handle.destroy();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+std::shared_ptr<bool> Scheduler::Start(Task task, Ref<Component> owner) {
+  gCurrent = this;
+  Task::Handle h = task.Release();
+  if (!h) return std::make_shared<bool>(true);
+  h.promise().owner = owner;
+  auto finished = h.promise().finished;
+  running.push_back({h, owner});
+  // Run to the first wait now. The vector may grow while it runs, so find the
+  // entry again afterwards.
+  Running r{h, owner};
+  if (!Resume(r)) {
+    // Leave the entry for Run to sweep: Run may be walking the list by index.
+    auto it = std::find_if(running.begin(), running.end(), [h](const Running& x) { return x.handle == h; });
+    if (it != running.end()) it->handle = {};
+    h.destroy();
+  }
+  return finished;
+}
+
+bool Scheduler::Resume(Running& r) {
+  r.handle.promise().wait = Task::Wait{};
+  r.handle.resume();
+  return !r.handle.done();
+}
+
+void Scheduler::StopAll(const Component* owner) {
+  for (auto& r : running) {
+    if (r.handle && r.owner.get() == owner) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+  }
+}
+
+void Scheduler::Run(double game, double real, int64_t frameNow) {
+  gCurrent = this;
+  gameTime = game;
+  realTime = real;
+  frame = frameNow;
+
+  // Sequences started while we run are resumed from the next frame on.
+  const size_t count = running.size();
+  for (size_t i = 0; i < count; ++i) {
+    Task::Handle h = running[i].handle;
+    if (!h) continue;
+    if (!running[i].owner) {  // the owner is gone: the sequence ends with it
+      h.destroy();
+      running[i].handle = {};
+      continue;
+    }
+    const Task::Wait& w = h.promise().wait;
+    bool go = false;
+    switch (w.kind) {
+      case Task::Wait::Kind::None: go = true; break;
+      case Task::Wait::Kind::Seconds: go = gameTime >= w.until; break;
+      case Task::Wait::Kind::RealSeconds: go = realTime >= w.until; break;
+      case Task::Wait::Kind::Frame: go = frame >= w.frame; break;
+      case Task::Wait::Kind::Until: go = !w.ready || w.ready(); break;
+    }
+    if (!go) continue;
+    Running copy = running[i];
+    if (!Resume(copy)) {
+      // The vector may have grown; index i still names this sequence.
+      if (running[i].handle == h) running[i].handle = {};
+      h.destroy();
+    }
+  }
+  std::erase_if(running, [](const Running& r) { return !r.handle; });
+
+  // Delayed calls that are due, earliest first; each runs once.
+  if (!delayed.empty()) {
+    std::vector<Delayed> due;
+    for (auto it = delayed.begin(); it != delayed.end();) {
+      if (it->due <= gameTime || !it->target) {
+        if (it->target) due.push_back(std::move(*it));
+        it = delayed.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+      return a.due != b.due ? a.due < b.due : a.serial < b.serial;
+    });
+    for (auto& d : due) {
+      Component* c = d.target.get();
+      if (!c) continue;
+      if (!c->CallMethod(d.method, {}))
+        Log::Errorf("Trying to Invoke method: {}.{} couldn't be called.", c->TypeName(), d.method);
+    }
+  }
+}
+
+void Scheduler::Invoke(Ref<Component> target, std::string method, double dueTime) {
+  delayed.push_back({target, std::move(method), dueTime, nextSerial++});
+}
+
+void Scheduler::CancelInvoke(const Component* target, const std::string* method) {
+  std::erase_if(delayed, [&](const Delayed& d) {
+    return d.target.get() == target && (!method || d.method == *method);
+  });
+}
+
+bool Scheduler::IsInvoking(const Component* target, const std::string* method) const {
+  return std::any_of(delayed.begin(), delayed.end(), [&](const Delayed& d) {
+    return d.target.get() == target && (!method || d.method == *method);
+  });
+}
+
+}  // namespace platform

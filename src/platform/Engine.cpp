@@ -1,0 +1,147 @@
+#include "platform/Engine.h"
+
+#include "platform/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cassert>
+
+namespace platform {
+namespace {
+Engine* gEngine = nullptr;
+
+nlohmann::json StoreValueJson(const StoreValue& v) {
+  if (const auto* i = std::get_if<int32_t>(&v)) return *i;
+  if (const auto* f = std::get_if<float>(&v)) return *f;
+  return std::get<std::string>(v);
+}
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Device> device,
+               std::unique_ptr<SettingsStore> store)
+    : clockService(std::move(clock)), deviceService(std::move(device)), storeService(std::move(store)) {
+  assert(!gEngine && "one engine at a time");
+  if (!storeService) storeService = std::make_unique<MemorySettingsStore>();
+  gEngine = this;
+  world.SetClock([this] { return time.time; });
+  // Sequences started before the first frame read these times.
+  scheduler.gameTime = 0;
+  scheduler.realTime = 0;
+}
+
+Engine::~Engine() {
+  if (!shutDown) {
+    shutDown = true;
+    world.Clear();
+  }
+  gEngine = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(gEngine && "no engine is running");
+  return *gEngine;
+}
+
+Engine* Engine::Current() { return gEngine; }
+
+void Engine::ReplaceStore(std::unique_ptr<SettingsStore> store) {
+  storeService = store ? std::move(store) : std::make_unique<MemorySettingsStore>();
+}
+
+void Engine::Step(double realSeconds) {
+  if (paused || shutDown) return;
+  time.BeginFrame(realSeconds);
+  clockService->Advance(time.unscaledDeltaTime);
+  scheduler.gameTime = time.time;
+  scheduler.realTime = time.unscaledTime;
+  scheduler.frame = time.frameCount;
+
+  input.BeginFrame();
+  if (physics) physics->Step(time.deltaTime);
+  world.RunStart();
+  world.RunUpdate();
+  scheduler.Run(time.time, time.unscaledTime, time.frameCount);
+  tweens.Update(time.deltaTime, time.unscaledDeltaTime);
+  if (animation) animation->Step(time.deltaTime);
+  world.RunLateUpdate();
+  world.FlushDestroyed(time.time);
+  scenes.ProcessPendingLoad(world);
+  if (audio) audio->Step(time.unscaledDeltaTime);
+  if (renderer) renderer->Step(time.deltaTime);
+}
+
+void Engine::SetPaused(bool pause) {
+  if (pause == paused || shutDown) return;
+  paused = pause;
+  world.BroadcastPause(pause);
+  // Destroys asked for in the hooks happen now, not a frame late.
+  world.FlushDestroyed(time.time);
+}
+
+void Engine::Shutdown() {
+  if (shutDown) return;
+  world.BroadcastQuit();
+  shutDown = true;
+  world.Clear();
+  storeService->Save();
+}
+
+void Engine::AddDumpSection(const std::string& name, DumpSection section) {
+  RemoveDumpSection(name);
+  dumpSections.emplace_back(name, std::move(section));
+}
+
+void Engine::RemoveDumpSection(const std::string& name) {
+  std::erase_if(dumpSections, [&](const auto& s) { return s.first == name; });
+}
+
+nlohmann::json Engine::Dump() const {
+  nlohmann::json j;
+  j["scene"] = scenes.ActiveScene();
+  j["frame"] = time.frameCount;
+  j["time"] = time.time;
+  j["unscaledTime"] = time.unscaledTime;
+  j["timeScale"] = time.timeScale;
+  j["utcTicks"] = clockService->UtcNowTicks();
+  j["paused"] = paused;
+  nlohmann::json store = nlohmann::json::object();
+  for (const auto& [key, value] : storeService->Values()) store[key] = StoreValueJson(value);
+  j["store"] = store;
+  nlohmann::json texts = nlohmann::json::object();
+  for (const Component* c : world.FindObjectsOfType<Component>()) {
+    if (const auto* t = dynamic_cast<const DumpsText*>(c); t && c->IsActiveAndEnabled())
+      texts[c->gameObject().Path()] = t->DumpText();
+  }
+  j["texts"] = texts;
+  for (const auto& [name, section] : dumpSections) j[name] = section();
+  return j;
+}
+
+std::optional<vec2> Engine::ScreenPointOf(const GameObject& object) const {
+  for (const auto& c : object.Components())
+    if (const auto* placed = dynamic_cast<const ScreenPlaced*>(c.get())) return placed->ScreenCenter();
+  const Camera* camera = Camera::Main(world);
+  if (!camera) return std::nullopt;
+  const vec3 p = camera->WorldToScreenPoint(object.transform.Position(), screen);
+  if (p.z <= camera->nearClipPlane) return std::nullopt;
+  if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(screen.width) || p.y > static_cast<float>(screen.height))
+    return std::nullopt;
+  return vec2(p);
+}
+
+// Component services that need the running engine.
+
+void Component::StartCoroutine(Task task) { Engine::Get().scheduler.Start(std::move(task), Ref<Component>(this)); }
+void Component::StopAllCoroutines() { Engine::Get().scheduler.StopAll(this); }
+void Component::Invoke(const std::string& method, float seconds) {
+  Engine& e = Engine::Get();
+  e.scheduler.Invoke(Ref<Component>(this), method, e.time.time + std::max(0.0f, seconds));
+}
+void Component::CancelInvoke() { Engine::Get().scheduler.CancelInvoke(this, nullptr); }
+void Component::CancelInvoke(const std::string& method) { Engine::Get().scheduler.CancelInvoke(this, &method); }
+bool Component::IsInvoking(const std::string& method) const {
+  return Engine::Get().scheduler.IsInvoking(this, &method);
+}
+bool Component::IsInvoking() const { return Engine::Get().scheduler.IsInvoking(this, nullptr); }
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+// The engine's context: the one object that holds every service of the
+// running game, and the frame in the order the game relies on.
+
+#include "platform/Camera.h"
+#include "platform/Coroutine.h"
+#include "platform/Device.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/SettingsStore.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A stage the engine runs each frame that lives outside the object model
+// (physics, animation, audio, rendering).
+class FrameStage {
+ public:
+  virtual ~FrameStage() = default;
+  virtual void Step(float deltaTime) = 0;
+};
+
+// Components whose text the state dump lists (interface texts).
+class DumpsText {
+ public:
+  virtual ~DumpsText() = default;
+  [[nodiscard]] virtual std::string DumpText() const = 0;
+};
+
+// Components that sit at a point of the screen (interface elements); the
+// automation runner taps them there.
+class ScreenPlaced {
+ public:
+  virtual ~ScreenPlaced() = default;
+  [[nodiscard]] virtual vec2 ScreenCenter() const = 0;
+};
+
+class Engine {
+ public:
+  Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Device> device,
+         std::unique_ptr<SettingsStore> store);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine; there is one at a time.
+  [[nodiscard]] static Engine& Get();
+  [[nodiscard]] static Engine* Current();
+
+  World world;
+  Time time;
+  Input input;
+  Screen screen;
+  Random random;
+  Scheduler scheduler;
+  TweenManager tweens{random};
+  SceneManager scenes;
+
+  // Set from the command line (--debug, --headless); the scene set-up reads them.
+  bool debugMode = false;
+  bool headless = true;
+
+  [[nodiscard]] Clock& clock() { return *clockService; }
+  [[nodiscard]] Device& device() { return *deviceService; }
+  [[nodiscard]] SettingsStore& store() { return *storeService; }
+  void ReplaceStore(std::unique_ptr<SettingsStore> store);
+
+  // Optional stages, owned elsewhere (set by the window or the tests).
+  FrameStage* physics = nullptr;
+  FrameStage* animation = nullptr;
+  FrameStage* audio = nullptr;
+  FrameStage* renderer = nullptr;
+
+  // One frame: input, physics, Start and Update, timed sequences and delayed
+  // calls, tweens, LateUpdate, destroys, a pending scene load, rendering.
+  void Step(double realSeconds);
+
+  // The app goes to the background (true) and comes back (false). While
+  // paused no frame runs; the clocks keep running.
+  void SetPaused(bool paused);
+  [[nodiscard]] bool Paused() const { return paused; }
+  // OnApplicationQuit to everything, then every object is destroyed.
+  void Shutdown();
+  [[nodiscard]] bool ShuttingDown() const { return shutDown; }
+
+  // The state dump: scene, frame, time, the store and the visible texts,
+  // plus every section that subsystems add.
+  using DumpSection = std::function<nlohmann::json()>;
+  void AddDumpSection(const std::string& name, DumpSection section);
+  void RemoveDumpSection(const std::string& name);
+  [[nodiscard]] nlohmann::json Dump() const;
+
+  // Where an object is on the screen for a tap: interface elements by their
+  // rectangle, scene objects through the main camera. Empty when it is not
+  // on screen.
+  [[nodiscard]] std::optional<vec2> ScreenPointOf(const GameObject& object) const;
+
+ private:
+  std::unique_ptr<Clock> clockService;
+  std::unique_ptr<Device> deviceService;
+  std::unique_ptr<SettingsStore> storeService;
+  std::vector<std::pair<std::string, DumpSection>> dumpSections;
+  bool paused = false;
+  bool shutDown = false;
+};
+
+// Shorthands that read like the scripts they come from.
+inline void Destroy(GameObject& object, float delay = 0.0f) { object.GetWorld().Destroy(object, delay); }
+inline GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr) {
+  return original.GetWorld().Instantiate(original, parent);
+}
+
+}  // namespace platform

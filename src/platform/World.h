@@ -1,0 +1,163 @@
+#pragma once
+// The world: owner of every game object of the running game.
+
+#include "platform/Object.h"
+
+#include <functional>
+
+namespace platform {
+
+class World {
+ public:
+  World() = default;
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // A new object at the origin, active, child of parent if given (keeping
+  // the local pose). Its components' Awake runs when they are added, unless
+  // a build batch is open (then at the batch's end).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A template: an object tree that is never part of the running scene (not
+  // updated, not found by the queries); Instantiate copies it.
+  GameObject& CreateTemplate(std::string name);
+  // Deep copy of original and its subtree with every component; the copy is
+  // active and part of the scene even when original is a template.
+  GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr,
+                          bool worldPositionStays = false);
+
+  // Deferred to the end of the frame (after delay seconds of game time).
+  void Destroy(GameObject& object, float delay = 0.0f);
+  void Destroy(Component& component);
+  // Now, with the hooks; for scene unloads and tests.
+  void DestroyImmediate(GameObject& object);
+  // The object (a root object; a child's root is used) survives scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Scene queries see active, non-template objects only.
+  [[nodiscard]] GameObject* Find(std::string_view nameOrPath) const;
+  [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <typename T>
+  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : order)
+      if (c && !c->destroyed && InScene(*c->owner, includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : order)
+      if (c && !c->destroyed && InScene(*c->owner, includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  // Root objects of the scene (no parent), in creation order.
+  [[nodiscard]] std::vector<GameObject*> Roots(bool includeInactive = true) const;
+  [[nodiscard]] size_t ObjectCount() const { return liveObjects; }
+
+  // Opens a build batch: Awake and OnEnable of components added while it is
+  // open run when the outermost batch closes, after all fields are wired.
+  void BeginBuild() { ++buildDepth; }
+  void EndBuild();
+
+  // Frame stages, called by the engine in this order.
+  void RunStart();
+  void RunUpdate();
+  void RunLateUpdate();
+  void FlushDestroyed(double gameTime);
+  void BroadcastPause(bool paused);
+  void BroadcastQuit();
+  // Destroys every object not kept across scene loads (scene unload).
+  void UnloadScene();
+  // Destroys everything (engine shutdown).
+  void Clear();
+
+  // The game time the next FlushDestroyed will use for delayed destroys.
+  void SetClock(std::function<double()> gameTime) { now = std::move(gameTime); }
+
+ private:
+  friend class ObjectHandle;
+  template <typename T>
+  friend class Ref;
+  friend class GameObject;
+  friend class Component;
+
+  struct ObjectSlot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    Component* component = nullptr;
+    uint32_t generation = 1;
+  };
+
+  [[nodiscard]] static bool InScene(const GameObject& o, bool includeInactive) {
+    return !o.isTemplate && !o.destroyRequested && (includeInactive || o.activeInHierarchy);
+  }
+  GameObject& NewObject(std::string name);
+  void RegisterComponent(Component& c);
+  void Activate(Component& c);  // Awake + OnEnable when its object is active
+  void Deactivate(Component& c);
+  void MarkDestroy(GameObject& o);
+  void DestroyTree(GameObject& o);
+  GameObject& CloneTree(const GameObject& src, GameObject* parent, ReferenceMap& map,
+                        std::vector<Component*>& cloned);
+
+  std::vector<ObjectSlot> objectSlots{1};  // slot 0 is never used
+  std::vector<uint32_t> freeObjectSlots;
+  std::vector<ComponentSlot> componentSlots{1};
+  std::vector<uint32_t> freeComponentSlots;
+  // Every component in creation order; destroyed ones are null until compaction.
+  std::vector<Component*> order;
+  std::vector<Ref<Component>> pendingStart;
+  std::vector<Ref<Component>> pendingAwake;
+  std::vector<GameObject*> destroyQueue;
+  std::vector<std::pair<ObjectHandle, double>> delayedDestroys;
+  std::vector<Ref<Component>> componentDestroyQueue;
+  std::function<double()> now;
+  size_t liveObjects = 0;
+  int buildDepth = 0;
+  bool orderHasHoles = false;
+};
+
+inline ObjectHandle::ObjectHandle(const GameObject* object) {
+  if (!object) return;
+  world = object->world;
+  index = object->slot;
+  generation = world->objectSlots[index].generation;
+}
+
+inline GameObject* ObjectHandle::get() const {
+  if (!world || index >= world->objectSlots.size()) return nullptr;
+  const auto& s = world->objectSlots[index];
+  return s.generation == generation ? s.object.get() : nullptr;
+}
+
+template <typename T>
+Ref<T>::Ref(const T* component) {
+  const Component* c = component;
+  if (!c || !c->owner) return;
+  world = c->owner->world;
+  index = c->slot;
+  generation = world->componentSlots[index].generation;
+}
+
+template <typename T>
+T* Ref<T>::get() const {
+  if (!world || index >= world->componentSlots.size()) return nullptr;
+  const auto& s = world->componentSlots[index];
+  if (s.generation != generation || !s.component) return nullptr;
+  return static_cast<T*>(s.component);
+}
+
+template <typename T>
+Ref<T> ReferenceMap::Map(const Ref<T>& r) const {
+  T* c = r.get();
+  if (!c) return r;
+  auto it = components.find(c);
+  return it == components.end() ? r : Ref<T>(static_cast<T*>(it->second));
+}
+
+}  // namespace platform

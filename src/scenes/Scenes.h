@@ -1,0 +1,13 @@
+#pragma once
+// Every scene of the game, registered by name with its builder.
+
+#include "platform/SceneManager.h"
+
+namespace scenes {
+
+// The scene a normal start begins with.
+inline constexpr const char* FIRST_SCENE = "Sandbox";
+
+void RegisterScenes(platform::SceneManager& manager);
+
+}  // namespace scenes

@@ -1,0 +1,21 @@
+#include "state/ProbabilityCalclator.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+bool ProbabilityCalclator::DetectFromPercent(float percent) {
+  // Count the digits after the point in the shortest text of the number, so
+  // that 12.5 is decided as 125 in 1000.
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, percent);
+  const std::string_view s(text, ec == std::errc() ? static_cast<size_t>(end - text) : 0);
+  const size_t dot = s.find('.');
+  int k = 0;
+  if (dot != std::string_view::npos && dot > 0) k = static_cast<int>(s.size() - dot - 1);
+  // 64-bit so that long fractions do not overflow.
+  int64_t c = 1;
+  for (int i = 0; i < k && c < (int64_t{1} << 50); ++i) c *= 10;
+  const int64_t threshold = static_cast<int64_t>(static_cast<double>(percent) * static_cast<double>(c));
+  return platform::Engine::Get().random.RangeLong(0, 100 * c) < threshold;
+}
