@@ -18,8 +18,8 @@ BUILD_PACKAGES=(
 )
 
 ASSET_PACKAGES=(
-  blender librsvg2-bin fluidsynth fluid-soundfont-gm sox
-  fonts-noto-cjk fonttools python3-numpy imagemagick
+  blender librsvg2-bin fluidsynth fluid-soundfont-gm sox vorbis-tools
+  fonts-noto-cjk fonttools python3-numpy imagemagick pngquant
 )
 
 packages=("${BUILD_PACKAGES[@]}")

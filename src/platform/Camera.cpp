@@ -63,7 +63,7 @@ vec3 Camera::ViewportToWorldPoint(vec3 v, const Screen& screen) const {
   if (orthographic) return ray.origin + ray.direction * v.z;
   // z is the distance along the forward axis, not along the ray.
   const float along = glm::dot(ray.direction, transform().Forward());
-  return ray.origin + ray.direction * (along > 0 ? v.z / along : v.z);
+  return transform().Position() + ray.direction * (along > 0 ? v.z / along : v.z);
 }
 
 vec3 Camera::ScreenToWorldPoint(vec3 s, const Screen& screen) const {

@@ -39,22 +39,39 @@ std::shared_ptr<bool> Scheduler::Start(Task task, Ref<Component> owner) {
   h.promise().owner = owner;
   auto finished = h.promise().finished;
   running.push_back({h, owner});
-  // Run to the first wait now. The vector may grow while it runs, so find the
-  // entry again afterwards.
-  Running r{h, owner};
-  if (!Resume(r)) {
-    // Leave the entry for Run to sweep: Run may be walking the list by index.
-    auto it = std::find_if(running.begin(), running.end(), [h](const Running& x) { return x.handle == h; });
-    if (it != running.end()) it->handle = {};
+  // Run to the first wait now. A child started from its parent's await must
+  // not resume the parent from here: the parent has not finished suspending.
+  const auto parent = std::exchange(h.promise().parent, {});
+  h.promise().wait = Task::Wait{};
+  h.resume();
+  if (h.done()) {
+    Forget(h);
     h.destroy();
+  } else {
+    h.promise().parent = parent;
   }
   return finished;
 }
 
-bool Scheduler::Resume(Running& r) {
-  r.handle.promise().wait = Task::Wait{};
-  r.handle.resume();
-  return !r.handle.done();
+void Scheduler::Forget(Task::Handle h) {
+  // Leave the entry for Run to sweep: Run may be walking the list by index.
+  for (auto& r : running)
+    if (r.handle == h) r.handle = {};
+}
+
+bool Scheduler::Resume(Task::Handle h) {
+  h.promise().wait = Task::Wait{};
+  h.resume();
+  if (!h.done()) return true;
+  const Task::Handle parent = h.promise().parent;
+  Forget(h);
+  h.destroy();
+  // The parent waits only for us; it goes on in the same frame.
+  if (parent && std::any_of(running.begin(), running.end(), [parent](const Running& r) {
+        return r.handle == parent && r.owner;
+      }))
+    Resume(parent);
+  return false;
 }
 
 void Scheduler::StopAll(const Component* owner) {
@@ -85,19 +102,14 @@ void Scheduler::Run(double game, double real, int64_t frameNow) {
     const Task::Wait& w = h.promise().wait;
     bool go = false;
     switch (w.kind) {
+      case Task::Wait::Kind::Child: go = false; break;
       case Task::Wait::Kind::None: go = true; break;
       case Task::Wait::Kind::Seconds: go = gameTime >= w.until; break;
       case Task::Wait::Kind::RealSeconds: go = realTime >= w.until; break;
       case Task::Wait::Kind::Frame: go = frame >= w.frame; break;
       case Task::Wait::Kind::Until: go = !w.ready || w.ready(); break;
     }
-    if (!go) continue;
-    Running copy = running[i];
-    if (!Resume(copy)) {
-      // The vector may have grown; index i still names this sequence.
-      if (running[i].handle == h) running[i].handle = {};
-      h.destroy();
-    }
+    if (go) Resume(h);
   }
   std::erase_if(running, [](const Running& r) { return !r.handle; });
 

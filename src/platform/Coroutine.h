@@ -29,7 +29,7 @@ class Task {
 
   // What a suspended sequence waits for.
   struct Wait {
-    enum class Kind { None, Seconds, RealSeconds, Frame, Until } kind = Kind::None;
+    enum class Kind { None, Seconds, RealSeconds, Frame, Until, Child } kind = Kind::None;
     double until = 0;             // game or real time to reach
     int64_t frame = 0;            // frame count to pass
     std::function<bool()> ready;  // condition
@@ -39,6 +39,8 @@ class Task {
     Wait wait;
     Ref<Component> owner;
     std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+    // The sequence waiting for this one, resumed the moment this one ends.
+    std::coroutine_handle<promise_type> parent;
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -75,6 +77,7 @@ class Task {
  private:
   explicit Task(Handle h) : handle(h) {}
   Handle handle;
+  friend struct Awaiter;
 };
 
 struct Task::Awaiter {
@@ -125,7 +128,10 @@ class Scheduler {
     double due;
     uint64_t serial;
   };
-  bool Resume(Running& r);
+  // Resumes a sequence; when it ends, destroys it and resumes the sequence
+  // that waited for it. Returns false when h has ended.
+  bool Resume(Task::Handle h);
+  void Forget(Task::Handle h);
 
   std::vector<Running> running;
   std::vector<Delayed> delayed;
@@ -223,12 +229,13 @@ class Promise {
 
 template <typename P>
 bool Task::Awaiter::await_suspend(std::coroutine_handle<P> parent) {
+  static_assert(std::is_same_v<P, Task::promise_type>);
+  auto child = task.handle;
+  child.promise().parent = parent;
+  parent.promise().wait.kind = Wait::Kind::Child;
   auto finished = CurrentScheduler().Start(std::move(task), parent.promise().owner);
-  if (*finished) return false;  // ran to its end at once
-  auto& w = parent.promise().wait;
-  w.kind = Wait::Kind::Until;
-  w.ready = [finished] { return *finished; };
-  return true;
+  // A child that ran to its end at once lets the parent go straight on.
+  return !*finished;
 }
 
 }  // namespace platform

@@ -27,9 +27,9 @@ CsvResult ParseCsv(std::string_view text) {
   std::size_t line = 1;
   std::size_t column = 1;  // of the byte at i
   std::size_t recordLine = 1;
-  bool quoted = false;      // inside a quoted field
-  bool afterQuote = false;  // a quoted field has closed, a separator must follow
-  bool cellStarted = false; // the record has at least one byte or separator
+  bool quoted = false;       // inside a quoted field
+  bool afterQuote = false;   // a quoted field has closed, a separator must follow
+  bool cellStarted = false;  // the record has at least one byte or separator
 
   const auto endRecord = [&] {
     row.push_back(std::move(cell));

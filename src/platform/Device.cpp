@@ -70,11 +70,8 @@ int SystemClock::UtcOffsetSeconds() const {
   return static_cast<int>(local.tm_gmtoff);
 }
 
-void VirtualClock::Advance(double seconds) {
-  const double exact = seconds * TICKS_PER_SECOND + carry;
-  const double whole = std::floor(exact);
-  carry = exact - whole;
-  ticks += static_cast<int64_t>(whole);
+int64_t VirtualClock::UtcNowTicks() const {
+  return base + std::llround(elapsed * static_cast<double>(TICKS_PER_SECOND));
 }
 
 bool IsWebAddress(std::string_view url) {

@@ -45,17 +45,22 @@ class SystemClock final : public Clock {
 // A clock that moves only with the game's frames and with explicit jumps.
 class VirtualClock final : public Clock {
  public:
-  VirtualClock(int64_t utcTicks, int offsetSeconds) : ticks(utcTicks), offset(offsetSeconds) {}
-  [[nodiscard]] int64_t UtcNowTicks() const override { return ticks; }
+  VirtualClock(int64_t utcTicks, int offsetSeconds) : base(utcTicks), offset(offsetSeconds) {}
+  [[nodiscard]] int64_t UtcNowTicks() const override;
   [[nodiscard]] int UtcOffsetSeconds() const override { return offset; }
-  void Advance(double seconds) override;
+  void Advance(double seconds) override { elapsed += seconds; }
   void Jump(double seconds) { Advance(seconds); }
-  void Set(int64_t utcTicks) { ticks = utcTicks; }
+  void Set(int64_t utcTicks) {
+    base = utcTicks;
+    elapsed = 0;
+  }
 
  private:
-  int64_t ticks;
+  // Frames of 1/60 s are not whole ticks: keep the exact sum of seconds and
+  // round once, so that 60 frames make exactly one second.
+  int64_t base;
   int offset;
-  double carry = 0;  // sub-tick remainder, so 1/60 s frames add up exactly
+  double elapsed = 0;
 };
 
 class Device {

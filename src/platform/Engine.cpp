@@ -50,8 +50,7 @@ void Engine::ReplaceStore(std::unique_ptr<SettingsStore> store) {
 
 void Engine::Step(double realSeconds) {
   if (paused || shutDown) return;
-  time.BeginFrame(realSeconds);
-  clockService->Advance(time.unscaledDeltaTime);
+  clockService->Advance(time.BeginFrame(realSeconds));
   scheduler.gameTime = time.time;
   scheduler.realTime = time.unscaledTime;
   scheduler.frame = time.frameCount;

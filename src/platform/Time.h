@@ -18,15 +18,17 @@ struct Time {
   // a burst of game time.
   float maximumDeltaTime = 1.0f / 3.0f;
 
-  void BeginFrame(double realSeconds) {
-    float real = static_cast<float>(realSeconds);
-    if (real < 0) real = 0;
+  // Starts a frame of realSeconds; returns the real seconds it counts (after
+  // the stall clamp), in full precision for the clocks.
+  double BeginFrame(double realSeconds) {
+    double real = realSeconds < 0 ? 0 : realSeconds;
     if (real > maximumDeltaTime) real = maximumDeltaTime;
-    unscaledDeltaTime = real;
-    deltaTime = real * timeScale;
+    unscaledDeltaTime = static_cast<float>(real);
+    deltaTime = static_cast<float>(real * timeScale);
     unscaledTime += real;
-    time += deltaTime;
+    time += real * timeScale;
     ++frameCount;
+    return real;
   }
 };
 

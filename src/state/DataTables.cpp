@@ -70,8 +70,8 @@ std::optional<std::string> LoadColumns(const std::string& dir, const std::string
       }
     }
     if (!found) {
-      return Where(file, table.startLines.front()) + ": the header has no column \"" +
-             column.name + "\"";
+      return Where(file, table.startLines.front()) + ": the header has no column \"" + column.name +
+             "\"";
     }
     positions.push_back(*found);
   }
@@ -133,7 +133,7 @@ std::vector<ColumnBinding> TextColumns(TextData& data) {
 }  // namespace
 
 std::variant<TextData, DataTablesError> LoadTextData(const std::string& tablesDir,
-                                                    const std::string& fileName) {
+                                                     const std::string& fileName) {
   TextData data;
   if (auto error = LoadColumns(tablesDir, fileName, TextColumns(data))) {
     return DataTablesError{*error};

@@ -76,7 +76,7 @@ inline constexpr std::size_t MIN_INDEXED_ROWS = 41;
 // Loads one text table (character, actionName, textJa, textEn, textTw,
 // textCn) from `tablesDir`/`fileName`, with the same checks and messages.
 [[nodiscard]] std::variant<TextData, DataTablesError> LoadTextData(const std::string& tablesDir,
-                                                                  const std::string& fileName);
+                                                                   const std::string& fileName);
 
 // Every "/" becomes a line feed; consecutive slashes give empty lines; there
 // is no escape for a literal slash.

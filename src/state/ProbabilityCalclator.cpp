@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-bool ProbabilityCalclator::DetectFromPercent(float percent) {
+bool ProbabilityCalclator::DetectFromPercent(float percent, platform::Random& random) {
   // Count the digits after the point in the shortest text of the number, so
   // that 12.5 is decided as 125 in 1000.
   char text[32];
@@ -16,6 +16,7 @@ bool ProbabilityCalclator::DetectFromPercent(float percent) {
   // 64-bit so that long fractions do not overflow.
   int64_t c = 1;
   for (int i = 0; i < k && c < (int64_t{1} << 50); ++i) c *= 10;
-  const int64_t threshold = static_cast<int64_t>(static_cast<double>(percent) * static_cast<double>(c));
-  return platform::Engine::Get().random.RangeLong(0, 100 * c) < threshold;
+  // In single precision, as the percentage itself is: 0.01 × 100 must make 1.
+  const int64_t threshold = static_cast<int64_t>(percent * static_cast<float>(c));
+  return random.RangeLong(0, 100 * c) < threshold;
 }

@@ -1,9 +1,9 @@
-#include "platform/Csv.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/Csv.h"
 
 using platform::CsvError;
 using platform::CsvRow;

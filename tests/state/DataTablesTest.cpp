@@ -1,6 +1,5 @@
-#include "state/DataTables.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "state/DataTables.h"
 
 namespace fs = std::filesystem;
 
@@ -23,18 +22,20 @@ struct TableFiles {
   static TableFiles Valid() {
     TableFiles t;
     std::string point = "point\n\n";
-    std::string wumble = "heart,nameJa,nameEn,nameTw,nameCn,captionJa,captionEn,captionTw,captionCn\n"
-                         ",,,,,,,,\n";
+    std::string wumble =
+        "heart,nameJa,nameEn,nameTw,nameCn,captionJa,captionEn,captionTw,captionCn\n"
+        ",,,,,,,,\n";
     for (int k = 1; k <= 40; ++k) {
       point += std::to_string(k * 100) + "\n";
       wumble += std::to_string(k % 5 + 1) + ",名" + std::to_string(k) + ",Name" +
                 std::to_string(k) + ",名" + std::to_string(k) + ",名" + std::to_string(k) +
                 ",説明/二行,\"Caption, with comma\",說明,说明\n";
     }
-    const std::string text = "character,actionName,textJa,textEn,textTw,textCn\n"
-                             "サトコ,,こんにちは,Hello,你好,你好\n"
-                             ",GoHome,,,,\n"
-                             "tutorial,,\"a/b\",\"a/b\",a/b,a/b\n";
+    const std::string text =
+        "character,actionName,textJa,textEn,textTw,textCn\n"
+        "サトコ,,こんにちは,Hello,你好,你好\n"
+        ",GoHome,,,,\n"
+        "tutorial,,\"a/b\",\"a/b\",a/b,a/b\n";
     t.files = {{"PointData.csv", point},
                {"WumbleData.csv", wumble},
                {"TutorialData.csv", text},
@@ -120,9 +121,11 @@ struct BadSet {
 
 TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
   const std::vector<BadSet> cases = {
-      {"missing point table", [](TableFiles& t) { t.files.erase("PointData.csv"); },
+      {"missing point table",
+       [](TableFiles& t) { t.files.erase("PointData.csv"); },
        {"PointData.csv"}},
-      {"missing ending table", [](TableFiles& t) { t.files.erase("EndingData.csv"); },
+      {"missing ending table",
+       [](TableFiles& t) { t.files.erase("EndingData.csv"); },
        {"EndingData.csv"}},
       {"misnamed header column",
        [](TableFiles& t) {
@@ -135,7 +138,8 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
          t.ReplaceLine("ExplainData.csv", 0, "character,actionName,textJa,textEn,textTw");
        },
        {"ExplainData.csv", "\"textCn\""}},
-      {"empty file", [](TableFiles& t) { t.files["TutorialData.csv"] = ""; },
+      {"empty file",
+       [](TableFiles& t) { t.files["TutorialData.csv"] = ""; },
        {"TutorialData.csv", "header"}},
       {"row with too few cells",
        [](TableFiles& t) { t.ReplaceLine("TutorialData.csv", 3, "tutorial,,a,b"); },
@@ -143,9 +147,11 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
       {"blank line inside a text table",
        [](TableFiles& t) { t.ReplaceLine("EndingData.csv", 2, ""); },
        {"EndingData.csv", "row 1", "\"actionName\""}},
-      {"point table one row short", [](TableFiles& t) { t.DropLastLine("PointData.csv"); },
+      {"point table one row short",
+       [](TableFiles& t) { t.DropLastLine("PointData.csv"); },
        {"PointData.csv", "40 rows", "41"}},
-      {"wumble table one row short", [](TableFiles& t) { t.DropLastLine("WumbleData.csv"); },
+      {"wumble table one row short",
+       [](TableFiles& t) { t.DropLastLine("WumbleData.csv"); },
        {"WumbleData.csv", "40 rows"}},
       {"point that is not a number",
        [](TableFiles& t) { t.ReplaceLine("PointData.csv", 6, "12a"); },
@@ -153,7 +159,8 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
       {"empty heart at the last index",
        [](TableFiles& t) { t.ReplaceLine("WumbleData.csv", 41, ",a,b,c,d,e,f,g,h"); },
        {"WumbleData.csv", "row 40", "\"heart\""}},
-      {"point with a blank", [](TableFiles& t) { t.ReplaceLine("PointData.csv", 2, " 100"); },
+      {"point with a blank",
+       [](TableFiles& t) { t.ReplaceLine("PointData.csv", 2, " 100"); },
        {"PointData.csv", "row 1"}},
       {"point beyond 32 bits",
        [](TableFiles& t) { t.ReplaceLine("PointData.csv", 3, "99999999999"); },
@@ -184,7 +191,8 @@ TEST(DataTables, ToleratesWhatTranslatorsLeave) {
   tables.ReplaceLine("PointData.csv", 1, "unused");
   tables.ReplaceLine("PointData.csv", 2, "-5");
   tables.files["ExplainData.csv"] =
-      "\xEF\xBB\xBF" "character,actionName,textJa,textEn,textTw,textCn,note\r\n"
+      "\xEF\xBB\xBF"
+      "character,actionName,textJa,textEn,textTw,textCn,note\r\n"
       "サトコ,,あ,a,a,a,for the translator\r\n\r\n\r\n";
   TempDir dir;
   dir.Write(tables);
@@ -199,8 +207,8 @@ TEST(DataTables, ToleratesWhatTranslatorsLeave) {
 
 TEST(DataTables, SlashBecomesLineFeed) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a/b/", "a\nb\n"},     {"a//b", "a\n\nb"}, {"no slash", "no slash"},
-      {"", ""},               {"/", "\n"},        {"説明/二行", "説明\n二行"},
+      {"a/b/", "a\nb\n"}, {"a//b", "a\n\nb"}, {"no slash", "no slash"},
+      {"", ""},           {"/", "\n"},        {"説明/二行", "説明\n二行"},
   };
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(ConvertLineFeedText(in), out) << "input: " << in;

@@ -35,18 +35,22 @@ const char* FileOf(Table t) {
 const std::map<std::string, std::set<std::string>>& SceneMethods() {
   static const std::map<std::string, std::set<std::string>> methods = {
       {"Tutorial",
-       {"GoHome", "EntranceLightOn", "RoomLightOn", "PotatoSound", "HorrorSound", "SpringSound",
-        "pauseBGM", "stopBGM", "playBGM", "playBGM_God", "FontSizeUp50", "FontSizeUp40",
-        "FontSizeDown", "ViewRoom", "FocusWumble", "EnableTouch", "LookGod", "MoveWumble",
-        "ShowSpray", "LookBackWumble", "StartSearch", "SwipeHeart", "DeleteGod", "TutorialFin"}},
+       {"GoHome",       "EntranceLightOn", "RoomLightOn",  "PotatoSound", "HorrorSound",
+        "SpringSound",  "pauseBGM",        "stopBGM",      "playBGM",     "playBGM_God",
+        "FontSizeUp50", "FontSizeUp40",    "FontSizeDown", "ViewRoom",    "FocusWumble",
+        "EnableTouch",  "LookGod",         "MoveWumble",   "ShowSpray",   "LookBackWumble",
+        "StartSearch",  "SwipeHeart",      "DeleteGod",    "TutorialFin"}},
       // The room: MainScript (first-run guidance, review reward, fonts, the
       // ending's steps) and ItemManager (the wand) share the text manager's object.
-      {"Main",
-       {"ShowNextBtn", "ShowHere", "StartGame", "useWandForReview", "FontSizeDown", "FontSizeUp50",
-        "RainbowMagic", "RandamMaigic", "ShowLastChoice", "MoveCameraForMoney", "ShowMoney",
-        "PlayCoinSE", "SatokoTransform", "RainbowMagicEnding", "RainbowMagicTrueEnding",
-        "ApperAllWumble", "HideSprayRainbow", "RemoveCamTarget", "PlayOrgel", "PlayOriginal",
-        "StopBGM", "PlaySpringSound", "TransitionTitle", "TransitionMain", "TransitionEnding"}},
+      {"Main", {"ShowNextBtn",        "ShowHere",           "StartGame",
+                "useWandForReview",   "FontSizeDown",       "FontSizeUp50",
+                "RainbowMagic",       "RandamMaigic",       "ShowLastChoice",
+                "MoveCameraForMoney", "ShowMoney",          "PlayCoinSE",
+                "SatokoTransform",    "RainbowMagicEnding", "RainbowMagicTrueEnding",
+                "ApperAllWumble",     "HideSprayRainbow",   "RemoveCamTarget",
+                "PlayOrgel",          "PlayOriginal",       "StopBGM",
+                "PlaySpringSound",    "TransitionTitle",    "TransitionMain",
+                "TransitionEnding"}},
       {"Shop", {"CheckPrice", "ShowConfirmExchnage"}},
   };
   return methods;
@@ -88,14 +92,22 @@ std::vector<StoryRange> AllRanges() {
   std::vector<StoryRange> r = {
       // The tutorial scene.
       {Table::Tutorial, 0, 3, "Tutorial", "StartTutorial", {"GoHome"}},
-      {Table::Tutorial, 5, 25, "Tutorial", "GoHome",
+      {Table::Tutorial,
+       5,
+       25,
+       "Tutorial",
+       "GoHome",
        {"EntranceLightOn", "RoomLightOn", "PotatoSound", "HorrorSound", "SpringSound", "ViewRoom"}},
       {Table::Tutorial, 26, 28, "Tutorial", "the end of the room survey", {"FocusWumble"}},
       {Table::Tutorial, 29, 31, "Tutorial", "FoundWumble", {"EnableTouch"}},
       {Table::Tutorial, 32, 32, "Tutorial", "PickWumble_1", {}},
       {Table::Tutorial, 33, 33, "Tutorial", "PickWumble_2", {}},
       {Table::Tutorial, 34, 39, "Tutorial", "PickWumble_3", {"LookGod"}},
-      {Table::Tutorial, 40, 85, "Tutorial", "GodBGM",
+      {Table::Tutorial,
+       40,
+       85,
+       "Tutorial",
+       "GodBGM",
        {"MoveWumble", "ShowSpray", "LookBackWumble", "StartSearch"}},
       {Table::Tutorial, 83, 83, "Tutorial", "HandMarkMove(1)", {}},
       {Table::Tutorial, 84, 84, "Tutorial", "HandMarkMove(2)", {}},
@@ -135,18 +147,34 @@ std::vector<StoryRange> AllRanges() {
       {Table::Explain, 148, 149, "Shop", "CheckPrice: already owned", {}},
       // The ending, in the room.
       {Table::Ending, 0, 25, "Main", "first tap on the god", {}},
-      {Table::Ending, 26, 59, "Main", "second tap on the god", {"HideSprayRainbow",
-                                                              "ShowLastChoice"}},
-      {Table::Ending, 66, 78, "Main", "LastChoice2",
+      {Table::Ending,
+       26,
+       59,
+       "Main",
+       "second tap on the god",
+       {"HideSprayRainbow", "ShowLastChoice"}},
+      {Table::Ending,
+       66,
+       78,
+       "Main",
+       "LastChoice2",
        {"MoveCameraForMoney", "RainbowMagicEnding", "HideSprayRainbow"}},
       {Table::Ending, 79, 82, "Main", "TouchMoney", {"ShowMoney", "TransitionTitle"}},
       {Table::Ending, 84, 96, "Main", "LastChoice3", {"SatokoTransform"}},
       {Table::Ending, 98, 103, "Main", "SatokoTransform", {"TransitionEnding"}},
-      {Table::Ending, 104, 119, "Main", "LastChoice1",
+      {Table::Ending,
+       104,
+       119,
+       "Main",
+       "LastChoice1",
        {"RainbowMagicTrueEnding", "ApperAllWumble"}},
       {Table::Ending, 120, 122, "Main", "HideRainbow", {}},
       {Table::Ending, 123, 125, "Main", "the last step of the parade", {}},
-      {Table::Ending, 126, 131, "Main", "OpenCredit after the parade",
+      {Table::Ending,
+       126,
+       131,
+       "Main",
+       "OpenCredit after the parade",
        {"RemoveCamTarget", "TransitionMain"}},
   };
   for (int first : SHOP_DESCRIPTIONS) {
@@ -192,9 +220,8 @@ class StoryTables : public ::testing::Test {
     Walk walk;
     const TextData& t = Of(range.table);
     const std::set<std::string>& allowed = SceneMethods().at(range.scene);
-    const std::string where = std::string(FileOf(range.table)) + " " +
-                              std::to_string(range.first) + "-" + std::to_string(range.last) +
-                              " (" + range.openedBy + ")";
+    const std::string where = std::string(FileOf(range.table)) + " " + std::to_string(range.first) +
+                              "-" + std::to_string(range.last) + " (" + range.openedBy + ")";
     for (int k = range.first; k <= range.last; ++k) {
       const auto row = static_cast<std::size_t>(k);
       if (row >= t.RowCount()) {
@@ -360,8 +387,10 @@ TEST_F(StoryTables, EveryTextFitsTheTextBox) {
   for (Table table : {Table::Tutorial, Table::Explain, Table::Ending}) {
     const TextData& t = Of(table);
     const std::vector<std::pair<const std::vector<std::string>*, int>> columns = {
-        {&t.textJa, MAX_CELLS_WIDE}, {&t.textEn, MAX_CELLS_LATIN},
-        {&t.textTw, MAX_CELLS_WIDE}, {&t.textCn, MAX_CELLS_WIDE}};
+        {&t.textJa, MAX_CELLS_WIDE},
+        {&t.textEn, MAX_CELLS_LATIN},
+        {&t.textTw, MAX_CELLS_WIDE},
+        {&t.textCn, MAX_CELLS_WIDE}};
     for (std::size_t k = 0; k < t.RowCount(); ++k) {
       for (const auto& [column, maxCells] : columns) {
         const std::string text = ConvertLineFeedText((*column)[k]);

@@ -1,0 +1,333 @@
+// The object model: hierarchy and transforms, the world conventions, the
+// component lifecycle, deferred destroy, handles, templates and scene loads.
+
+#include "EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+// Records its hooks into gEvents as "<label>:<Hook>".
+class Recorder : public Behaviour<Recorder> {
+  WUMBLES_COMPONENT(Recorder)
+
+ public:
+  explicit Recorder(std::string label = "r") : label(std::move(label)) {}
+  std::string label;
+  int updates = 0;
+  ObjectHandle buddy;  // a reference that Instantiate must remap
+  Ref<Recorder> other;
+
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    ++updates;
+    Note("Update");
+  }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void RemapReferences(const ReferenceMap& map) override {
+    map.Remap(buddy);
+    map.Remap(other);
+  }
+
+ private:
+  void Note(const char* hook) {
+    if (gEvents) gEvents->push_back(label + ":" + hook);
+  }
+};
+
+// Creates a Recorder on a new object during its first Update.
+class Spawner : public Behaviour<Spawner> {
+  WUMBLES_COMPONENT(Spawner)
+
+ public:
+  ObjectHandle spawned;
+  void Update() override {
+    if (spawned) return;
+    auto& o = gameObject().GetWorld().CreateObject("spawned");
+    o.AddComponent<Recorder>("late");
+    spawned = &o;
+  }
+};
+
+// Answers two named methods.
+class Counter : public Behaviour<Counter> {
+  WUMBLES_COMPONENT(Counter)
+
+ public:
+  int hits = 0;
+  float last = 0;
+  void Hit() { ++hits; }
+  void SetValue(float v) { last = v; }
+  static void RegisterMethods(MethodTable<Counter>& t) {
+    t.Add("Hit", &Counter::Hit);
+    t.Add("SetValue", &Counter::SetValue);
+  }
+};
+
+class ObjectModel : public EngineTest {
+ protected:
+  ObjectModel() { gEvents = &events; }
+  ~ObjectModel() override { gEvents = nullptr; }
+  std::vector<std::string> events;
+};
+
+void ExpectNear(vec3 a, vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST(Conventions, EulerAnglesFollowTheWorldAxes) {
+  // yaw 0 faces +Z, yaw 90 faces +X, a positive pitch looks down.
+  ExpectNear(EulerToQuat({0, 0, 0}) * VEC_FORWARD, {0, 0, 1});
+  ExpectNear(EulerToQuat({0, 90, 0}) * VEC_FORWARD, {1, 0, 0});
+  ExpectNear(EulerToQuat({0, -90, 0}) * VEC_FORWARD, {-1, 0, 0});
+  ExpectNear(EulerToQuat({90, 0, 0}) * VEC_FORWARD, {0, -1, 0});
+  // Roll is applied first: with yaw 90 and roll 90, local up ends along -Z.
+  ExpectNear(EulerToQuat({0, 90, 90}) * VEC_UP, {0, 0, 1});
+}
+
+TEST(Conventions, EulerRoundTripsThroughQuaternions) {
+  const vec3 cases[] = {{10, 20, 30}, {350, 45, 0}, {30, 270, 180}, {0, 359, 1}, {80, 10, 5}};
+  for (const vec3 e : cases) {
+    const quat q = EulerToQuat(e);
+    const quat back = EulerToQuat(QuatToEuler(q));
+    EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << " " << e.y << " " << e.z;
+  }
+  ExpectNear(QuatToEuler(EulerToQuat({0, 90, 0})), {0, 90, 0}, 1e-3f);
+  ExpectNear(QuatToEuler(EulerToQuat({-30, 0, 0})), {330, 0, 0}, 1e-3f);
+}
+
+TEST(Conventions, LookRotationFacesItsTarget) {
+  // A camera at the left wall with rotation (0, 90, 0) looks into the room.
+  const quat q = LookRotation({1, 0, 0});
+  ExpectNear(QuatToEuler(q), {0, 90, 0}, 1e-3f);
+  ExpectNear(LookRotation({0, -1, 0.0001f}) * VEC_FORWARD, {0, -1, 0.0001f}, 1e-3f);
+}
+
+TEST_F(ObjectModel, ChildrenFollowTheirParent) {
+  auto& parent = world().CreateObject("parent");
+  auto& child = world().CreateObject("child", &parent);
+  child.transform.SetLocalPosition({0, 0, 2});
+  parent.transform.SetPosition({1, 2, 3});
+  parent.transform.SetEulerAngles({0, 90, 0});
+  parent.transform.SetLocalScale({2, 2, 2});
+  ExpectNear(child.transform.Position(), {5, 2, 3});  // 2 forward, scaled by 2, along +X
+  ExpectNear(child.transform.Forward(), {1, 0, 0});
+
+  // Setting a world pose under a rotated parent keeps the world pose.
+  child.transform.SetPosition({0, 0, 0});
+  ExpectNear(child.transform.Position(), {0, 0, 0});
+  ExpectNear(parent.transform.InverseTransformPoint({5, 2, 3}), {0, 0, 2});
+
+  // Reparenting keeps the world pose when asked, the local pose otherwise.
+  auto& other = world().CreateObject("other");
+  other.transform.SetPosition({10, 0, 0});
+  child.transform.SetLocalPosition({0, 0, 1});
+  const vec3 before = child.transform.Position();
+  child.SetParent(&other, true);
+  ExpectNear(child.transform.Position(), before);
+  child.SetParent(&parent, false);
+  ExpectNear(child.transform.LocalPosition(), before - vec3(10, 0, 0));
+}
+
+TEST_F(ObjectModel, AParentCannotBecomeItsOwnChild) {
+  auto& a = world().CreateObject("a");
+  auto& b = world().CreateObject("b", &a);
+  a.SetParent(&b);
+  EXPECT_EQ(a.Parent(), nullptr);
+  EXPECT_EQ(b.Parent(), &a);
+}
+
+TEST_F(ObjectModel, FindsByNameTagTypeAndPath) {
+  auto& rig = world().CreateObject("metarig");
+  auto& hips = world().CreateObject("hips", &rig);
+  auto& spine = world().CreateObject("spine", &hips);
+  auto& panel = world().CreateObject("Panel");
+  auto& text = world().CreateObject("Text", &panel);
+  text.tag = "Label";
+  text.AddComponent<Recorder>();
+
+  EXPECT_EQ(rig.FindChild("hips/spine"), &spine);
+  EXPECT_EQ(world().Find("metarig/hips/spine"), &spine);
+  EXPECT_EQ(world().Find("Panel/Text"), &text);
+  EXPECT_EQ(world().Find("spine"), &spine);
+  EXPECT_EQ(rig.FindChild("hips/nope"), nullptr);
+  EXPECT_EQ(world().FindWithTag("Label"), &text);
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(), text.GetComponent<Recorder>());
+  EXPECT_EQ(text.Path(), "Panel/Text");
+
+  // Inactive objects are not found by the scene queries.
+  panel.SetActive(false);
+  EXPECT_EQ(world().Find("Panel/Text"), nullptr);
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_NE(world().FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(ObjectModel, HooksRunInOrderAndNewObjectsStartNextFrame) {
+  auto& o = world().CreateObject("o");
+  o.AddComponent<Recorder>("a");
+  o.AddComponent<Spawner>();
+  EXPECT_EQ(events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  events.clear();
+  Step();
+  // The spawned recorder wakes at once but starts and updates next frame.
+  EXPECT_EQ(events, (std::vector<std::string>{"a:Start", "a:Update", "late:Awake", "late:OnEnable"}));
+  events.clear();
+  Step();
+  // Every pending Start runs before the frame's first Update.
+  EXPECT_EQ(events, (std::vector<std::string>{"late:Start", "a:Update", "late:Update"}));
+}
+
+TEST_F(ObjectModel, BuildBatchWakesComponentsAfterWiring) {
+  world().BeginBuild();
+  auto& o = world().CreateObject("o");
+  auto& r = o.AddComponent<Recorder>();
+  EXPECT_TRUE(events.empty());
+  r.label = "wired";  // a field set by the scene set-up before Awake
+  world().EndBuild();
+  EXPECT_EQ(events, (std::vector<std::string>{"wired:Awake", "wired:OnEnable"}));
+}
+
+TEST_F(ObjectModel, ActivationDrivesEnableAndDisable) {
+  auto& parent = world().CreateObject("parent");
+  auto& child = world().CreateObject("child", &parent);
+  auto& r = child.AddComponent<Recorder>();
+  Step();
+  events.clear();
+
+  parent.SetActive(false);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:OnDisable"}));
+  events.clear();
+
+  parent.SetActive(true);
+  r.SetEnabled(false);
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"r:OnEnable", "r:OnDisable"}));
+
+  // An object created inactive wakes only once it is switched on.
+  events.clear();
+  auto& sleeper = world().CreateObject("sleeper");
+  sleeper.SetActive(false);
+  sleeper.AddComponent<Recorder>("s");
+  EXPECT_TRUE(events.empty());
+  sleeper.SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"s:Awake", "s:OnEnable"}));
+}
+
+TEST_F(ObjectModel, DestroyIsDeferredToTheEndOfTheFrame) {
+  auto& parent = world().CreateObject("parent");
+  auto& child = world().CreateObject("child", &parent);
+  child.AddComponent<Recorder>("c");
+  const ObjectHandle hp(&parent), hc(&child);
+  const Ref<Recorder> rc(child.GetComponent<Recorder>());
+  Step();
+  events.clear();
+
+  Destroy(parent);
+  EXPECT_TRUE(hp);  // still there until the frame ends
+  EXPECT_EQ(world().Find("parent"), nullptr);  // but no longer found
+  world().FlushDestroyed(engine->time.time);
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(events, (std::vector<std::string>{"c:OnDisable", "c:OnDestroy"}));
+
+  // A reused slot does not bring an old handle back to life.
+  auto& fresh = world().CreateObject("fresh");
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_TRUE(ObjectHandle(&fresh));
+}
+
+TEST_F(ObjectModel, DestroyAfterADelayRunsInGameTime) {
+  auto& o = world().CreateObject("o");
+  const ObjectHandle h(&o);
+  engine->time.timeScale = 0.5f;
+  Destroy(o, 1.0f);
+  Step(110);  // 110 frames at half speed: 0.92 s of game time
+  EXPECT_TRUE(h);
+  Step(12);
+  EXPECT_FALSE(h);
+}
+
+TEST_F(ObjectModel, InstantiateCopiesTheTreeAndRemapsItsReferences) {
+  auto& tmpl = world().CreateTemplate("Heart");
+  auto& inner = world().CreateObject("BODY", &tmpl);
+  inner.transform.SetLocalPosition({0, 1, 0});
+  auto& outside = world().CreateObject("outside");
+  auto& r = tmpl.AddComponent<Recorder>("tmpl");
+  r.buddy = &inner;    // inside the template: must point into the copy
+  r.other = Ref<Recorder>(&outside.AddComponent<Recorder>());  // outside: kept
+  events.clear();
+
+  Step(3);
+  EXPECT_EQ(r.updates, 0);  // templates are not part of the scene
+  EXPECT_EQ(world().Find("Heart"), nullptr);
+
+  GameObject& a = world().Instantiate(tmpl);
+  GameObject& b = world().Instantiate(tmpl);
+  auto* ra = a.GetComponent<Recorder>();
+  ASSERT_NE(ra, nullptr);
+  EXPECT_NE(ra, &r);
+  EXPECT_EQ(ra->buddy.get(), a.FindChild("BODY"));
+  EXPECT_EQ(b.GetComponent<Recorder>()->buddy.get(), b.FindChild("BODY"));
+  EXPECT_EQ(ra->other.get(), outside.GetComponent<Recorder>());
+  ExpectNear(a.FindChild("BODY")->transform.LocalPosition(), {0, 1, 0});
+  EXPECT_EQ(std::count(events.begin(), events.end(), "tmpl:Awake"), 2);
+
+  // Changing a copy leaves the template alone.
+  a.FindChild("BODY")->name = "changed";
+  EXPECT_NE(tmpl.FindChild("BODY"), nullptr);
+  Step();
+  EXPECT_EQ(ra->updates, 1);
+}
+
+TEST_F(ObjectModel, SceneLoadsKeepPersistentObjectsOnly) {
+  engine->scenes.Register("One", [](World& w) { w.CreateObject("fromOne").AddComponent<Recorder>("one"); });
+  engine->scenes.Register("Two", [](World& w) { w.CreateObject("fromTwo"); });
+  EXPECT_FALSE(engine->scenes.LoadScene("Missing"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Scene 'Missing' couldn't be loaded because it has not been added to the build"));
+
+  ASSERT_TRUE(engine->scenes.LoadScene("One"));
+  Step();
+  auto& keeper = world().CreateObject("keeper");
+  world().DontDestroyOnLoad(keeper);
+  const ObjectHandle fromOne(world().Find("fromOne"));
+  ASSERT_TRUE(fromOne);
+
+  engine->scenes.LoadScene("Two");
+  EXPECT_TRUE(fromOne);  // the load waits for the end of the frame
+  Step();
+  EXPECT_EQ(engine->scenes.ActiveScene(), "Two");
+  EXPECT_FALSE(fromOne);
+  EXPECT_NE(world().Find("keeper"), nullptr);
+  EXPECT_NE(world().Find("fromTwo"), nullptr);
+}
+
+TEST_F(ObjectModel, SendMessageReachesEveryComponentOrLogs) {
+  auto& o = world().CreateObject("box");
+  auto& a = o.AddComponent<Counter>();
+  auto& b = o.AddComponent<Counter>();
+  EXPECT_EQ(o.SendMessage("Hit"), 2);
+  EXPECT_EQ(a.hits + b.hits, 2);
+  o.SendMessage("SetValue", 0.25f);
+  EXPECT_FLOAT_EQ(a.last, 0.25f);
+  EXPECT_EQ(o.SendMessage("Nope"), 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "SendMessage Nope has no receiver! (box)"));
+  EXPECT_EQ(a.MethodNames().size(), 2u);
+}

@@ -1,0 +1,177 @@
+// Frame time and the time scale, delayed calls by name, and timed sequences.
+
+#include "EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+class Caller : public Behaviour<Caller> {
+  WUMBLES_COMPONENT(Caller)
+
+ public:
+  std::vector<std::string> calls;
+  std::vector<double> at;
+  void Ping() { Note("Ping"); }
+  void Pong() { Note("Pong"); }
+  static void RegisterMethods(MethodTable<Caller>& t) {
+    t.Add("Ping", &Caller::Ping);
+    t.Add("Pong", &Caller::Pong);
+  }
+
+ private:
+  void Note(const char* what) {
+    calls.emplace_back(what);
+    at.push_back(Engine::Get().time.time);
+  }
+};
+
+Task Steps(std::vector<std::string>& log, Future<int> reply) {
+  log.push_back("begin");
+  co_await NextFrame{};
+  log.push_back("frame " + std::to_string(Engine::Get().time.frameCount));
+  co_await WaitSeconds{1.0f};
+  log.push_back("second");
+  const int value = co_await reply;
+  log.push_back("reply " + std::to_string(value));
+}
+
+Task Inner(std::vector<std::string>& log) {
+  co_await WaitSeconds{0.5f};
+  log.push_back("inner");
+}
+
+Task Outer(std::vector<std::string>& log) {
+  co_await Inner(log);
+  log.push_back("outer");
+}
+
+struct Guard {
+  bool* flag;
+  ~Guard() { *flag = true; }
+};
+
+Task Forever(bool* destroyed, int* ticks) {
+  Guard g{destroyed};
+  for (;;) {
+    ++*ticks;
+    co_await NextFrame{};
+  }
+}
+
+}  // namespace
+
+using FrameTime = EngineTest;
+
+TEST_F(FrameTime, ScaledAndUnscaledTimeFollowTheTimeScale) {
+  Step(60);
+  EXPECT_NEAR(engine->time.time, 1.0, 1e-5);
+  engine->time.timeScale = 3.0f;
+  Step(60);
+  EXPECT_NEAR(engine->time.time, 4.0, 1e-4);
+  EXPECT_NEAR(engine->time.unscaledTime, 2.0, 1e-5);
+  EXPECT_EQ(engine->time.frameCount, 120);
+  // A stall is not replayed as a burst of game time.
+  Step(1, 10.0);
+  EXPECT_NEAR(engine->time.unscaledDeltaTime, engine->time.maximumDeltaTime, 1e-6);
+  // The device clock follows real frame time, not the scale.
+  EXPECT_EQ(clockPtr->UtcNowTicks() - kStartTicks,
+            std::llround((2.0 + double{engine->time.maximumDeltaTime}) * TICKS_PER_SECOND));
+}
+
+TEST_F(FrameTime, DelayedCallsRunInGameTimeAndCanBeCancelled) {
+  auto& c = world().CreateObject("o").AddComponent<Caller>();
+  engine->time.timeScale = 2.0f;
+  c.Invoke("Ping", 1.0f);
+  c.Invoke("Pong", 0.5f);
+  EXPECT_TRUE(c.IsInvoking("Ping"));
+  Step(14);  // 0.47 s of game time
+  EXPECT_TRUE(c.calls.empty());
+  Step(2);
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"Pong"}));
+  c.CancelInvoke("Ping");
+  EXPECT_FALSE(c.IsInvoking("Ping"));
+  Step(60);
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"Pong"}));
+
+  c.Invoke("Nope", 0.0f);
+  Step();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Trying to Invoke method: Caller.Nope couldn't be called."));
+}
+
+TEST_F(FrameTime, DelayedCallsOfADestroyedComponentNeverRun) {
+  auto& o = world().CreateObject("o");
+  auto& c = o.AddComponent<Caller>();
+  c.Invoke("Ping", 0.1f);
+  Destroy(o);
+  Step(30);
+  EXPECT_FALSE(log.Contains("Trying to Invoke method: Caller.Ping couldn't be called."));
+}
+
+TEST_F(FrameTime, SequencesWaitForFramesSecondsAndResults) {
+  auto& c = world().CreateObject("o").AddComponent<Caller>();
+  std::vector<std::string> steps;
+  Promise<int> promise;
+  c.StartCoroutine(Steps(steps, promise.GetFuture()));
+  EXPECT_EQ(steps, (std::vector<std::string>{"begin"}));  // runs to its first wait at once
+  Step();
+  EXPECT_EQ(steps.back(), "frame 1");
+  Step(59);
+  EXPECT_EQ(steps.size(), 2u);
+  Step(1);
+  EXPECT_EQ(steps.back(), "second");
+  Step(10);
+  EXPECT_EQ(steps.size(), 3u);
+  promise.Set(42);
+  Step();
+  EXPECT_EQ(steps.back(), "reply 42");
+  EXPECT_EQ(engine->scheduler.RunningCount(), 0u);
+}
+
+TEST_F(FrameTime, NestedSequencesResumeTheirParent) {
+  auto& c = world().CreateObject("o").AddComponent<Caller>();
+  std::vector<std::string> steps;
+  c.StartCoroutine(Outer(steps));
+  Step(29);
+  EXPECT_TRUE(steps.empty());
+  Step(2);
+  EXPECT_EQ(steps, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(FrameTime, SequencesEndWithTheirOwner) {
+  auto& o = world().CreateObject("o");
+  auto& c = o.AddComponent<Caller>();
+  bool destroyed = false;
+  int ticks = 0;
+  c.StartCoroutine(Forever(&destroyed, &ticks));
+  Step(5);
+  EXPECT_EQ(ticks, 6);
+  Destroy(o);
+  Step(3);
+  EXPECT_TRUE(destroyed);  // its locals were destroyed with it
+  EXPECT_EQ(ticks, 7);     // it ran in the frame of the request, not after
+
+  auto& d = world().CreateObject("d").AddComponent<Caller>();
+  bool stopped = false;
+  d.StartCoroutine(Forever(&stopped, &ticks));
+  d.StopAllCoroutines();
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(FrameTime, WaitUntilChecksEachFrame) {
+  auto& c = world().CreateObject("o").AddComponent<Caller>();
+  bool open = false;
+  bool passed = false;
+  c.StartCoroutine([](bool& open, bool& passed) -> Task {
+    co_await WaitUntil{[&open] { return open; }};
+    passed = true;
+  }(open, passed));
+  Step(10);
+  EXPECT_FALSE(passed);
+  open = true;
+  Step();
+  EXPECT_TRUE(passed);
+}

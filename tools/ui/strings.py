@@ -1,0 +1,107 @@
+"""Words drawn into interface pictures, in the order ja, en, tw, cn.
+
+A value is either one string per language or, for two-line captions, a list of
+lines per language.
+"""
+
+S = {
+    "title": ("わんぶる", "Wumbles", "溫布", "温布"),
+    "title_sub": ("おへやの ちいさな なかまたち", "little friends of the toy room", "房間裡的小夥伴", "房间里的小伙伴"),
+    "tap_start": ("タップしてスタート", "Tap to start", "點擊開始", "点击开始"),
+    "items": ("アイテム", "Items", "道具", "道具"),
+    "book": ("ずかん", "Book", "圖鑑", "图鉴"),
+    "levelup_btn": ("レベルアップ！", "LEVEL UP!", "升級！", "升级！"),
+    "levelup": ("レベルアップ！", "Level Up!", "升級了！", "升级了！"),
+    "more_wumble": (["お部屋に来る", "わんぶるが ふえたよ！"], ["More wumbles can", "visit the room!"],
+                    ["來房間的", "溫布變多了！"], ["来房间的", "温布变多了！"]),
+    "new_food": (["新しいおやつが", "落ちるようになったよ！"], ["A new snack can", "now be found!"],
+                 ["新的點心", "會出現了！"], ["新的点心", "会出现了！"]),
+    "new_action": ("あたらしい うごき", "New action", "新動作", "新动作"),
+    "next": ("つぎへ", "Next", "下一步", "下一步"),
+    "satoko": ("サトコ", "Satoko", "里子", "里子"),
+    "god": ("神わんぶる", "Wumble God", "溫布大神", "温布大神"),
+    "slide": ("スライド", "Slide", "滑動", "滑动"),
+    "hold": ("ホールド", "Hold", "長按", "长按"),
+    "slide_hint": ("すべらせて 見まわす", "slide to look around", "滑動手指環顧四周", "滑动手指环顾四周"),
+    "hold_hint": ("おしたままで 前へ", "hold to fly forward", "按住不放向前移動", "按住不放向前移动"),
+    "prologue": ("プロローグ", "Prologue", "序章", "序章"),
+    "prologue_sub": ("ある夜、ちいさな おへやで…", "One night, in a little room…", "某天夜裡，在小小的房間裡…", "某天夜里，在小小的房间里…"),
+    "skip": ("スキップ", "Skip", "跳過", "跳过"),
+    "skip_q": (["チュートリアルを", "スキップしますか？"], ["Skip the", "tutorial?"], ["要跳過", "教學嗎？"], ["要跳过", "教程吗？"]),
+    "hint": ("ヒント", "Hint", "提示", "提示"),
+    "yes": ("はい", "Yes", "是", "是"),
+    "no": ("いいえ", "No", "否", "否"),
+    "close": ("とじる", "Close", "關閉", "关闭"),
+    "quit_q": (["ゲームを", "おわりますか？"], ["Quit", "the game?"], ["要結束", "遊戲嗎？"], ["要结束", "游戏吗？"]),
+    "quit": ("おわる", "Quit", "結束", "结束"),
+    "review_q": (["わんぶるは たのしい？", "レビューで おうえんしてね！"], ["Enjoying Wumbles?", "Please leave a review!"],
+                 ["喜歡溫布嗎？", "請給我們評價吧！"], ["喜欢温布吗？", "请给我们评价吧！"]),
+    "review": ("レビューする", "Review", "去評價", "去评价"),
+    "later": ("あとで", "Later", "稍後", "稍后"),
+    "movie_q": (["動画を見て", "ごほうびを もらおう！"], ["Watch a video", "and get a reward!"],
+                ["看影片", "領取獎勵吧！"], ["看视频", "领取奖励吧！"]),
+    "watch": ("見る", "Watch", "觀看", "观看"),
+    "inters": (["このあと", "広告が流れます"], ["An advert will", "play next"], ["接下來", "將播放廣告"], ["接下来", "将播放广告"]),
+    "compass": ("コンパス", "Compass", "指南針", "指南针"),
+    "wand": ("まほうのつえ", "Magic Wand", "魔法杖", "魔法杖"),
+    "gold_compass": ("金のコンパス", "Gold Compass", "金指南針", "金指南针"),
+    "gold_wand": ("金のつえ", "Gold Wand", "金魔法杖", "金魔法杖"),
+    "wand_short": ("つえ", "Wand", "魔法杖", "魔法杖"),
+    "sold_out": ("うりきれ", "SOLD OUT", "已售完", "已售罄"),
+    "exchange": ("こうかん", "Exchange", "兌換", "兑换"),
+    "cancel": ("やめる", "Cancel", "取消", "取消"),
+    "shop": ("こうかんじょ", "Exchange Shop", "兌換所", "兑换所"),
+    "wumbles_tab": ("わんぶる", "Wumbles", "溫布", "温布"),
+    "food_tab": ("おやつ", "Snacks", "點心", "点心"),
+    "picture_book": ("わんぶる ずかん", "Wumble Book", "溫布圖鑑", "温布图鉴"),
+    "complete": ("コンプリート", "Complete", "收集率", "收集率"),
+    "points_label": ("ポイント", "Points", "點數", "点数"),
+    "found_label": ("見つけた数", "Found", "發現次數", "发现次数"),
+    "settings": ("せってい", "Settings", "設定", "设置"),
+    "music": ("おんがく", "Music", "音樂", "音乐"),
+    "sound": ("こうかおん", "Sounds", "音效", "音效"),
+    "language": ("ことば", "Language", "語言", "语言"),
+    "about": ("このアプリについて", "About this app", "關於本程式", "关于本应用"),
+    "credits": ("クレジット", "Credits", "製作人員", "制作人员"),
+    "epilogue": ("エピローグ", "Epilogue", "尾聲", "尾声"),
+    "manual": ("あそびかた", "How to play", "玩法說明", "玩法说明"),
+    "here": ("ここ！", "Here!", "這裡！", "这里！"),
+    "back": ("もどる", "Back", "返回", "返回"),
+    "thanks": ("あそんでくれて ありがとう！", "Thank you for playing!", "感謝您的遊玩！", "感谢您的游玩！"),
+}
+
+# How-to-play pages: heading and two lines of text each.
+MANUAL = [
+    (("見まわす", "Look around", "環顧四周", "环顾四周"),
+     (["スライドで ぐるっと 見まわし", "ホールドで 前へ すすもう"], ["Slide to turn the view,", "hold still to fly forward."],
+      ["滑動手指轉動視角，", "按住不放就能前進。"], ["滑动手指转动视角，", "按住不放就能前进。"])),
+    (("わんぶるを さがそう", "Find the wumbles", "尋找溫布", "寻找温布"),
+     (["わんぶるを タップして", "スプレーで ポン！"], ["Tap a wumble, then", "spray it until it pops!"],
+      ["點擊溫布，", "用噴霧讓它變成愛心！"], ["点击温布，", "用喷雾让它变成爱心！"])),
+    (("ハートを あつめよう", "Collect the hearts", "收集愛心", "收集爱心"),
+     (["ハートを ゆびで なぞると", "1こ 10ポイント！"], ["Swipe across the hearts:", "10 points each!"],
+      ["用手指劃過愛心，", "每個10點！"], ["用手指划过爱心，", "每个10点！"])),
+    (("レベルアップ", "Level up", "升級", "升级"),
+     (["ポイントで レベルを上げると", "新しい わんぶるが 来るよ"], ["Spend points on levels", "and new wumbles will come."],
+      ["用點數升級，", "就會有新的溫布來喔。"], ["用点数升级，", "就会有新的温布来哦。"])),
+    (("アイテム", "Items", "道具", "道具"),
+     (["コンパスは わんぶるを さがし", "まほうのつえは ふしぎな まほう"], ["The compass finds a wumble,", "the wand casts a magic."],
+      ["指南針幫你找溫布，", "魔法杖會施展魔法。"], ["指南针帮你找温布，", "魔法杖会施展魔法。"])),
+]
+
+ABOUT = (
+    ["おへやに あらわれる", "ちいさな わんぶるたちを", "見つけて あつめる", "のんびり ゲームです。"],
+    ["A gentle game about", "finding the little wumbles", "who visit your room,", "day and night."],
+    ["這是一款悠閒的遊戲，", "尋找並收集", "出現在房間裡的", "小小溫布們。"],
+    ["这是一款悠闲的游戏，", "寻找并收集", "出现在房间里的", "小小温布们。"],
+)
+
+CREDITS = [
+    (("企画・プログラム", "Design & Programming", "企劃・程式", "策划・程序"), "The Wumbles Team"),
+    (("グラフィック", "Graphics", "美術", "美术"), "The Wumbles Team"),
+    (("サウンド", "Music & Sound", "音樂・音效", "音乐・音效"), "The Wumbles Team"),
+    (("フォント", "Fonts", "字型", "字体"), "Noto Sans CJK (SIL OFL 1.1)"),
+    (("スペシャルサンクス", "Special Thanks", "特別感謝", "特别感谢"), ("あそんでくれた あなた", "You, for playing", "遊玩的你", "游玩的你")),
+]
+
+LANG_NAMES = ("日本語", "English", "繁體中文", "简体中文")
