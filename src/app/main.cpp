@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
   engine.debugMode = opt.debug;
   engine.headless = opt.headless;
   engine.screen.Resize(opt.width, opt.height);
+  engine.resources.SetRoot(platform::Resources::DefaultRoot(argv[0]));
   if (opt.seed) engine.random.Seed(*opt.seed);
   scenes::RegisterScenes(engine.scenes);
 

@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
@@ -66,6 +67,7 @@ class Engine {
   Scheduler scheduler;
   TweenManager tweens{random};
   SceneManager scenes;
+  Resources resources;
 
   // Set from the command line (--debug, --headless); the scene set-up reads them.
   bool debugMode = false;

@@ -1,0 +1,78 @@
+#include "platform/Resources.h"
+
+#include "platform/Log.h"
+
+#include <system_error>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kFolders[] = {"models", "textures", "ui", "audio", "fonts", "tables", ""};
+}
+
+Resources::Resources(fs::path assetsRoot) : root(std::move(assetsRoot)) {}
+
+void Resources::SetRoot(fs::path assetsRoot) {
+  root = std::move(assetsRoot);
+  cache.clear();
+}
+
+std::optional<fs::path> Resources::Resolve(const std::string& path, const std::vector<std::string>& extensions) const {
+  if (path.empty() || root.empty()) return std::nullopt;
+  const fs::path relative(path);
+  if (relative.is_absolute()) return std::nullopt;
+  for (const auto& part : relative)
+    if (part == "..") return std::nullopt;
+  std::error_code ec;
+  for (const char* folder : kFolders) {
+    const fs::path base = *folder ? root / folder / relative : root / relative;
+    for (const std::string& ext : extensions) {
+      fs::path file = base;
+      file += ext;
+      if (fs::is_regular_file(file, ec)) return file;
+    }
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path) {
+  const auto key = std::make_pair(type, path);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto loader = loaders.find(type);
+  if (loader == loaders.end()) {
+    Log::Errorf("Resources: no loader for the kind of '{}'", path);
+    return nullptr;
+  }
+  const auto file = Resolve(path, loader->second.extensions);
+  if (!file) return nullptr;
+  std::shared_ptr<void> asset = loader->second.load(*file);
+  if (asset) cache.emplace(key, asset);
+  return asset;
+}
+
+size_t Resources::UnloadUnusedAssets() {
+  size_t dropped = 0;
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.use_count() == 1) {
+      it = cache.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+fs::path Resources::DefaultRoot(const char* argv0) {
+  std::error_code ec;
+  if (argv0) {
+    const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+      if (fs::is_directory(dir / "assets" / "tables", ec)) return dir / "assets";
+    }
+  }
+  return fs::path(WUMBLES_SOURCE_DIR) / "assets";
+}
+
+}  // namespace platform

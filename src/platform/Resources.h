@@ -1,0 +1,71 @@
+#pragma once
+// Assets loaded by path, as the scenes name them ("Wumble/Mochi/tex",
+// "Materials/WumbleGold"). A path maps to a file under assets/, looked up in
+// the asset folders with the extensions that the loader of the wanted type
+// reads. Loaded assets are shared and kept until UnloadUnusedAssets finds
+// nobody else holding them.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path assetsRoot = {});
+
+  void SetRoot(std::filesystem::path assetsRoot);
+  [[nodiscard]] const std::filesystem::path& Root() const { return root; }
+
+  // The file for a resource path with one of the extensions (".png"), looked
+  // up under models/, textures/, ui/, audio/, fonts/, tables/ and the root,
+  // in that order. Paths that climb out of the assets ("..") resolve to nothing.
+  [[nodiscard]] std::optional<std::filesystem::path> Resolve(const std::string& path,
+                                                             const std::vector<std::string>& extensions) const;
+
+  // Teaches the resources how to read T from files with these extensions.
+  template <typename T>
+  void RegisterLoader(std::vector<std::string> extensions,
+                      std::function<std::shared_ptr<T>(const std::filesystem::path&)> load) {
+    loaders[std::type_index(typeid(T))] = Loader{
+        std::move(extensions), [load = std::move(load)](const std::filesystem::path& file) {
+          return std::static_pointer_cast<void>(load(file));
+        }};
+  }
+
+  // The asset, loaded once and shared; null when the path names no file of
+  // that kind (a missing asset is not an error for the game) or its loader
+  // failed (logged by the loader).
+  template <typename T>
+  [[nodiscard]] std::shared_ptr<T> Load(const std::string& path) {
+    return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
+  }
+
+  // Drops every loaded asset that nothing outside the cache holds any more.
+  size_t UnloadUnusedAssets();
+  [[nodiscard]] size_t LoadedCount() const { return cache.size(); }
+
+  // The assets folder that ships with the game: next to the executable, or
+  // the source tree's for builds run from it.
+  [[nodiscard]] static std::filesystem::path DefaultRoot(const char* argv0);
+
+ private:
+  struct Loader {
+    std::vector<std::string> extensions;
+    std::function<std::shared_ptr<void>(const std::filesystem::path&)> load;
+  };
+  std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
+
+  std::filesystem::path root;
+  std::map<std::type_index, Loader> loaders;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+};
+
+}  // namespace platform

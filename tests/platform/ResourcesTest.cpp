@@ -1,0 +1,80 @@
+// Resources by path: lookup in the asset folders, sharing, unloading, and
+// paths that try to leave the assets.
+
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TextAsset {
+  std::string text;
+};
+
+class ResourceFiles : public ::testing::Test {
+ protected:
+  ResourceFiles() : root(fs::temp_directory_path() / ("wumbles-res-" + std::to_string(::getpid()))) {
+    fs::remove_all(root);
+    Write("models/Wumble/Mochi/tex.png", "texture");
+    Write("textures/Sky/Night.png", "sky");
+    Write("models/Materials/WumbleGold.json", "gold");
+    Write("secret.txt", "outside");
+    resources.SetRoot(root / "assets");
+    resources.RegisterLoader<TextAsset>({".png", ".json"}, [this](const fs::path& file) {
+      ++loads;
+      std::ifstream in(file);
+      auto a = std::make_shared<TextAsset>();
+      std::getline(in, a->text);
+      return a;
+    });
+  }
+  ~ResourceFiles() override { fs::remove_all(root); }
+  void Write(const std::string& relative, const std::string& text) {
+    const fs::path file = relative == "secret.txt" ? root / relative : root / "assets" / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  fs::path root;
+  Resources resources;
+  int loads = 0;
+};
+
+}  // namespace
+
+TEST_F(ResourceFiles, PathsMapToFilesInTheAssetFolders) {
+  const auto tex = resources.Load<TextAsset>("Wumble/Mochi/tex");
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->text, "texture");
+  EXPECT_EQ(resources.Load<TextAsset>("Sky/Night")->text, "sky");
+  EXPECT_EQ(resources.Load<TextAsset>("Materials/WumbleGold")->text, "gold");
+  // Missing parts are simply absent.
+  EXPECT_FALSE(resources.Load<TextAsset>("Wumble/Mochi/head"));
+  EXPECT_FALSE(resources.Load<TextAsset>("Wumble/Nobody/tex"));
+}
+
+TEST_F(ResourceFiles, PathsCannotClimbOutOfTheAssets) {
+  for (const char* path : {"../secret", "../../etc/passwd", "/etc/passwd", "Wumble/../../secret"})
+    EXPECT_FALSE(resources.Resolve(path, {".txt", ""})) << path;
+}
+
+TEST_F(ResourceFiles, AssetsAreSharedUntilNobodyHoldsThem) {
+  auto a = resources.Load<TextAsset>("Sky/Night");
+  auto b = resources.Load<TextAsset>("Sky/Night");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(loads, 1);
+  (void)resources.Load<TextAsset>("Wumble/Mochi/tex");
+  EXPECT_EQ(resources.UnloadUnusedAssets(), 1u);  // the texture nobody kept
+  EXPECT_EQ(resources.LoadedCount(), 1u);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(resources.UnloadUnusedAssets(), 1u);
+  (void)resources.Load<TextAsset>("Sky/Night");
+  EXPECT_EQ(loads, 3);
+}
