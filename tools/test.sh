@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+tools/check-format.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)" --timeout 600

@@ -24,6 +24,7 @@ Engine::Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Device> device,
   if (!storeService) storeService = std::make_unique<MemorySettingsStore>();
   gEngine = this;
   world.SetClock([this] { return time.time; });
+  world.SetOnDeactivated([this](Component& c) { scheduler.StopAll(&c); });
   // Sequences started before the first frame read these times.
   scheduler.gameTime = 0;
   scheduler.realTime = 0;

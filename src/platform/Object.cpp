@@ -200,8 +200,12 @@ void GameObject::RefreshActive(bool parentActive) {
   for (size_t i = 0; i < components.size(); ++i) {
     Component& c = *components[i];
     if (c.destroyed) continue;
-    if (now) world->Activate(c);
-    else world->Deactivate(c);
+    if (now) {
+      world->Activate(c);
+    } else {
+      world->Deactivate(c);
+      if (world->onDeactivated) world->onDeactivated(c);
+    }
   }
   for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive(now);
 }

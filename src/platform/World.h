@@ -76,6 +76,9 @@ class World {
 
   // The game time the next FlushDestroyed will use for delayed destroys.
   void SetClock(std::function<double()> gameTime) { now = std::move(gameTime); }
+  // Called for each component whose object goes inactive (the engine stops
+  // its timed sequences there, as a hidden object runs none).
+  void SetOnDeactivated(std::function<void(Component&)> hook) { onDeactivated = std::move(hook); }
 
  private:
   friend class ObjectHandle;
@@ -117,6 +120,7 @@ class World {
   std::vector<std::pair<ObjectHandle, double>> delayedDestroys;
   std::vector<Ref<Component>> componentDestroyQueue;
   std::function<double()> now;
+  std::function<void(Component&)> onDeactivated;
   size_t liveObjects = 0;
   int buildDepth = 0;
   bool orderHasHoles = false;

@@ -159,6 +159,21 @@ TEST_F(FrameTime, SequencesEndWithTheirOwner) {
   d.StartCoroutine(Forever(&stopped, &ticks));
   d.StopAllCoroutines();
   EXPECT_TRUE(stopped);
+
+  // A hidden object runs no sequences: switching it off ends them.
+  auto& parent = world().CreateObject("panel");
+  auto& e = world().CreateObject("blinker", &parent).AddComponent<Caller>();
+  bool hidden = false;
+  e.StartCoroutine(Forever(&hidden, &ticks));
+  parent.SetActive(false);
+  EXPECT_TRUE(hidden);
+  // Disabling the component alone does not.
+  bool disabled = false;
+  auto& f = world().CreateObject("f").AddComponent<Caller>();
+  f.StartCoroutine(Forever(&disabled, &ticks));
+  f.SetEnabled(false);
+  Step();
+  EXPECT_FALSE(disabled);
 }
 
 TEST_F(FrameTime, WaitUntilChecksEachFrame) {
