@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
+#include "scenes/Content.h"
 #include "scenes/Scenes.h"
 
 #include <SDL.h>
@@ -32,6 +33,7 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
   --window WxH        screen size in pixels (default 405x720)
   --frames N          stop after N frames
   --script FILE       play an automation script, then stop
+  --assets DIR        the game's assets (default: found next to the program)
   --debug             debug mode: the log and the debug tools are on
   --help              this text
 )";
@@ -48,6 +50,7 @@ struct Options {
   int height = 720;
   std::optional<long long> frames;
   std::string script;
+  std::string assets;
 };
 
 template <typename T>
@@ -97,6 +100,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       long long n = 0;
       if (!value(v) || !ParseInt(v, n) || n < 0) return "--frames needs a whole number";
       o.frames = n;
+    } else if (arg == "--assets") {
+      if (!value(o.assets) || o.assets.empty()) return "--assets needs a folder";
     } else if (arg == "--script") {
       if (!value(o.script) || o.script.empty()) return "--script needs a file";
     } else {
@@ -165,8 +170,13 @@ int main(int argc, char** argv) {
   engine.debugMode = opt.debug;
   engine.headless = opt.headless;
   engine.screen.Resize(opt.width, opt.height);
-  engine.resources.SetRoot(platform::Resources::DefaultRoot(argv[0]));
+  engine.resources.SetRoot(opt.assets.empty() ? platform::Resources::DefaultRoot(argv[0])
+                                              : std::filesystem::path(opt.assets));
   if (opt.seed) engine.random.Seed(*opt.seed);
+  if (std::string error; !scenes::LoadContent(engine, error)) {
+    std::fprintf(stderr, "wumbles: the game's tables cannot be used: %s\n", error.c_str());
+    return 1;
+  }
   scenes::RegisterScenes(engine.scenes);
 
   const std::string first = opt.scene.empty() ? scenes::FIRST_SCENE : opt.scene;

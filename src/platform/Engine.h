@@ -18,7 +18,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <typeindex>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,18 @@ class Engine {
   [[nodiscard]] SettingsStore& store() { return *storeService; }
   void ReplaceStore(std::unique_ptr<SettingsStore> store);
 
+  // Shared services of the game found by type (the loaded tables, say): the
+  // engine keeps them alive; Service returns null for one never set.
+  template <typename T>
+  void SetService(std::shared_ptr<T> service) {
+    services[std::type_index(typeid(T))] = std::move(service);
+  }
+  template <typename T>
+  [[nodiscard]] T* Service() const {
+    auto it = services.find(std::type_index(typeid(T)));
+    return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // Optional stages, owned elsewhere (set by the window or the tests).
   FrameStage* physics = nullptr;
   FrameStage* animation = nullptr;
@@ -113,6 +127,7 @@ class Engine {
   std::unique_ptr<Device> deviceService;
   std::unique_ptr<SettingsStore> storeService;
   std::vector<std::pair<std::string, DumpSection>> dumpSections;
+  std::map<std::type_index, std::shared_ptr<void>> services;
   bool paused = false;
   bool shutDown = false;
 };

@@ -164,3 +164,31 @@ TEST(Runner, BadOptionsAreRefusedWithTheUsage) {
     EXPECT_NE(out.find("Usage: wumbles"), std::string::npos) << args;
   }
 }
+
+TEST(Runner, BrokenTablesStopTheStartWithOneClearMessage) {
+  const fs::path dir = fs::temp_directory_path() / ("wumbles-tables-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "assets");
+  fs::copy(fs::path(WUMBLES_SOURCE_DIR) / "assets" / "tables", dir / "assets" / "tables");
+  // Wumble 3's hearts become a word.
+  const fs::path table = dir / "assets" / "tables" / "WumbleData.csv";
+  std::ifstream in(table);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string csv = text.str();
+  size_t line = 0;
+  for (int i = 0; i < 4; ++i) line = csv.find('\n', line) + 1;  // header, rows 0, 1, 2
+  csv.replace(line, csv.find(',', line) - line, "many");
+  std::ofstream(table, std::ios::trunc) << csv;
+
+  int status = 0;
+  const std::string out = RunCommand(std::string(WUMBLES_BINARY) + " --headless --frames 1 --data-dir " +
+                                         (dir / "save").string() + " --assets " + (dir / "assets").string(),
+                                     status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("WumbleData.csv"), std::string::npos) << out;
+  EXPECT_NE(out.find("heart"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  fs::remove_all(dir);
+}
