@@ -63,6 +63,17 @@ void World::RegisterComponent(Component& c) {
   order.push_back(&c);
 }
 
+void World::ReleaseComponent(Component& c) {
+  // Handles to it read as empty from here on, even once the slot is reused.
+  c.destroyed = true;
+  auto& cs = componentSlots[c.slot];
+  cs.component = nullptr;
+  ++cs.generation;
+  freeComponentSlots.push_back(c.slot);
+  order[c.orderIndex] = nullptr;
+  orderHasHoles = true;
+}
+
 void World::Activate(Component& c) {
   GameObject& o = *c.owner;
   if (c.destroyed || o.isTemplate || !o.activeInHierarchy) return;
@@ -212,15 +223,7 @@ void World::DestroyTree(GameObject& root) {
   // Free leaves first so that no object outlives its parent's slot.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject* o = *it;
-    for (auto& c : o->components) {
-      c->destroyed = true;
-      auto& cs = componentSlots[c->slot];
-      cs.component = nullptr;
-      ++cs.generation;
-      freeComponentSlots.push_back(c->slot);
-      order[c->orderIndex] = nullptr;
-      orderHasHoles = true;
-    }
+    for (auto& c : o->components) ReleaseComponent(*c);
     o->children.clear();
     const uint32_t index = o->slot;
     auto& slot = objectSlots[index];
@@ -254,13 +257,7 @@ void World::FlushDestroyed(double gameTime) {
         c->OnDisable();
       }
       if (c->awoken) c->OnDestroy();
-      c->destroyed = true;
-      auto& cs = componentSlots[c->slot];
-      cs.component = nullptr;
-      ++cs.generation;
-      freeComponentSlots.push_back(c->slot);
-      order[c->orderIndex] = nullptr;
-      orderHasHoles = true;
+      ReleaseComponent(*c);
       auto& list = c->owner->components;
       list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
     }

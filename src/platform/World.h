@@ -101,6 +101,7 @@ class World {
   }
   GameObject& NewObject(std::string name);
   void RegisterComponent(Component& c);
+  void ReleaseComponent(Component& c);
   void Activate(Component& c);  // Awake + OnEnable when its object is active
   void Deactivate(Component& c);
   void MarkDestroy(GameObject& o);
