@@ -153,9 +153,12 @@ TEST_F(StoreFiles, AKillDuringSavingNeverLeavesABrokenStore) {
   std::mt19937 rng(1234);
   int lastSeen = -1;
   for (int round = 0; round < 12; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
       auto s = SqliteSettingsStore::Open(path);
       if (!s) _exit(3);
       for (int i = s->GetInt("KEY_COUNTER") + 1;; ++i) {
@@ -163,9 +166,20 @@ TEST_F(StoreFiles, AKillDuringSavingNeverLeavesABrokenStore) {
         s->SetString("KEY_MIRROR", std::to_string(i));
         s->SetString("KEY_PAD_" + std::to_string(i % 50), std::string(static_cast<size_t>(i % 700), 'p'));
         if (!s->Save()) _exit(4);
+        if (ready[1] >= 0) {  // tell the parent the loop is running
+          const char go = 1;
+          if (write(ready[1], &go, 1) != 1) _exit(5);
+          close(ready[1]);
+          ready[1] = -1;
+        }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 120));
+    close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(read(ready[0], &go, 1), 1) << "the saving child never saved";
+    close(ready[0]);
+    // Kill it somewhere inside the loop of saves.
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -175,7 +189,7 @@ TEST_F(StoreFiles, AKillDuringSavingNeverLeavesABrokenStore) {
     ASSERT_TRUE(s);
     ASSERT_FALSE(s->MovedAside()) << "round " << round;
     const int counter = s->GetInt("KEY_COUNTER");
-    EXPECT_EQ(std::to_string(counter), s->GetString("KEY_MIRROR"));
+    EXPECT_EQ(std::to_string(counter), s->GetString("KEY_MIRROR")) << "round " << round;
     EXPECT_GE(counter, lastSeen);
     lastSeen = counter;
   }
