@@ -61,6 +61,7 @@ void Engine::Step(double realSeconds) {
   world.RunStart();
   world.RunUpdate();
   scheduler.Run(time.time, time.unscaledTime, time.frameCount);
+  for (FrameStage* stage : realTimeStages) stage->Step(time.unscaledDeltaTime);
   tweens.Update(time.deltaTime, time.unscaledDeltaTime);
   if (animation) animation->Step(time.deltaTime);
   world.RunLateUpdate();

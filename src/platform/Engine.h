@@ -97,6 +97,9 @@ class Engine {
   FrameStage* animation = nullptr;
   FrameStage* audio = nullptr;
   FrameStage* renderer = nullptr;
+  // Services that deliver results on the game-logic thread (adverts, web
+  // requests), stepped with real time after the timed sequences.
+  std::vector<FrameStage*> realTimeStages;
 
   // One frame: input, physics, Start and Update, timed sequences and delayed
   // calls, tweens, LateUpdate, destroys, a pending scene load, rendering.
