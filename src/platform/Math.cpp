@@ -5,11 +5,13 @@
 namespace platform {
 
 quat EulerToQuat(vec3 degrees) {
-  const vec3 r = glm::radians(degrees);
-  const quat qx = glm::angleAxis(r.x, VEC_RIGHT);
-  const quat qy = glm::angleAxis(r.y, VEC_UP);
-  const quat qz = glm::angleAxis(r.z, VEC_FORWARD);
-  return qy * qx * qz;
+  // Most turns are about one axis (a yaw); skip the trigonometry of the others.
+  const vec3 r = glm::radians(degrees) * 0.5f;
+  quat q(1, 0, 0, 0);
+  if (r.y != 0.0f) q = quat(std::cos(r.y), 0, std::sin(r.y), 0);
+  if (r.x != 0.0f) q = q * quat(std::cos(r.x), std::sin(r.x), 0, 0);
+  if (r.z != 0.0f) q = q * quat(std::cos(r.z), 0, 0, std::sin(r.z));
+  return q;
 }
 
 float WrapDegrees(float degrees) {
