@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 Engine* gEngine = nullptr;
+uint64_t gEngines = 0;
 
 nlohmann::json StoreValueJson(const StoreValue& v) {
   if (const auto* i = std::get_if<int32_t>(&v)) return *i;
@@ -19,7 +20,10 @@ nlohmann::json StoreValueJson(const StoreValue& v) {
 
 Engine::Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Device> device,
                std::unique_ptr<SettingsStore> store)
-    : clockService(std::move(clock)), deviceService(std::move(device)), storeService(std::move(store)) {
+    : clockService(std::move(clock)),
+      deviceService(std::move(device)),
+      storeService(std::move(store)),
+      id(++gEngines) {
   assert(!gEngine && "one engine at a time");
   if (!storeService) storeService = std::make_unique<MemorySettingsStore>();
   gEngine = this;

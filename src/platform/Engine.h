@@ -60,6 +60,9 @@ class Engine {
   // The running engine; there is one at a time.
   [[nodiscard]] static Engine& Get();
   [[nodiscard]] static Engine* Current();
+  // A number no other engine of this process had: what outlives an engine
+  // (a static cache) can tell that the engine it knew is gone.
+  [[nodiscard]] uint64_t Id() const { return id; }
 
   World world;
   Time time;
@@ -133,6 +136,7 @@ class Engine {
   std::map<std::type_index, std::shared_ptr<void>> services;
   bool paused = false;
   bool shutDown = false;
+  uint64_t id;
 };
 
 // Shorthands that read like the scripts they come from.
