@@ -32,6 +32,7 @@ constexpr Spec kCommands[] = {
     {"clock", ScriptCommand::Type::Clock, 1, false},
     {"screenshot", ScriptCommand::Type::Screenshot, 0, true},
     {"dump", ScriptCommand::Type::Dump, 0, true},
+    {"debug", ScriptCommand::Type::Debug, 0, true},
     {"quit", ScriptCommand::Type::Quit, 0, false},
 };
 
@@ -205,6 +206,10 @@ std::optional<ScriptError> ScriptPlayer::Execute(const Script& script, const Scr
       if (!WriteDump(engine, c.text, error)) return fail(error);
       break;
     }
+    case T::Debug:
+      if (!engine.debugPanel.Run(c.text)) return fail("no debug command named '" + c.text + "'");
+      Frames(1);
+      break;
     case T::Quit: quit = true; break;
   }
   return std::nullopt;

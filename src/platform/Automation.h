@@ -13,6 +13,7 @@
 //   clock +SECONDS           the device clock jumps (negative allowed)
 //   screenshot FILE          a PNG of the frame, where rendering exists
 //   dump FILE                the state dump as JSON
+//   debug NAME               run a debug panel command ("カテゴリ/表示名" or "表示名")
 //   quit                     end the run
 //
 // The same player drives scene tests in-process.
@@ -27,7 +28,7 @@
 namespace platform {
 
 struct ScriptCommand {
-  enum class Type { Frames, Wait, Tap, TapObject, Drag, Hold, Key, Pause, Resume, Clock, Screenshot, Dump, Quit };
+  enum class Type { Frames, Wait, Tap, TapObject, Drag, Hold, Key, Pause, Resume, Clock, Screenshot, Dump, Debug, Quit };
   Type type;
   int line = 0;
   std::vector<float> numbers;

@@ -4,6 +4,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Coroutine.h"
+#include "platform/debugpanel/DebugPanel.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -73,6 +74,7 @@ class Engine {
   TweenManager tweens{random};
   SceneManager scenes;
   Resources resources;
+  DebugPanel debugPanel;
 
   // Set from the command line (--debug, --headless); the scene set-up reads them.
   bool debugMode = false;

@@ -128,6 +128,16 @@ TEST_F(ScriptRuns, ClockJumpsPausesAndDumps) {
   fs::remove(dumpPath);
 }
 
+TEST_F(ScriptRuns, DebugCommandsRunByName) {
+  int points = 0;
+  engine->debugPanel.Add("システム", "1000pt追加", [&] { points += 1000; });
+  engine->debugPanel.Add("広告", "1000pt追加", [&] { points += 1; });
+  ASSERT_FALSE(Play("debug 1000pt追加\ndebug 広告/1000pt追加\n"));
+  EXPECT_EQ(points, 1001);
+  EXPECT_EQ(engine->debugPanel.Categories(), (std::vector<std::string>{"システム", "広告"}));
+  EXPECT_EQ(Play("debug 消す\n")->message, "test:1: no debug command named '消す'");
+}
+
 TEST(Runner, AScriptedHeadlessRunSavesAndDumps) {
   const fs::path dir = fs::temp_directory_path() / ("wumbles-runner-" + std::to_string(::getpid()));
   fs::remove_all(dir);
