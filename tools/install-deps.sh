@@ -14,7 +14,7 @@ BUILD_PACKAGES=(
   libspdlog-dev libfmt-dev libimgui-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 mesa-utils
-  valgrind python3
+  valgrind python3 clang libclang-rt-14-dev
 )
 
 ASSET_PACKAGES=(

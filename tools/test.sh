@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/check-format.sh
+# The parsers of outside input are fuzzed for a bounded time first, so that
+# CTest's summary stays the last line.
+tools/fuzz.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)" --timeout 600
