@@ -1,6 +1,7 @@
 #include "platform/Device.h"
 
 #include "platform/Log.h"
+#include "platform/audio/Haptics.h"
 
 #include <SDL.h>
 #include <spawn.h>
@@ -113,6 +114,7 @@ bool DesktopDevice::OpenURL(const std::string& url) {
 
 void DesktopDevice::Vibrate(int milliseconds) {
   if (headless) Log::Infof("Vibrate: {} ms", milliseconds);
+  else VibrateWithHaptics(milliseconds);
 }
 
 void DesktopDevice::HapticFeedback() {
