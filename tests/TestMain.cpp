@@ -1,12 +1,27 @@
-// Test entry: the console log stays quiet (tests read their LogCapture).
+// Test entry: the console log stays quiet (tests read their LogCapture), and
+// every test process gets a temporary folder of its own, so that tests run in
+// parallel (CTest runs each in its own process) never share scratch files.
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (!std::getenv("WUMBLES_TEST_LOG")) platform::Log::SetConsole(false);
-  return RUN_ALL_TESTS();
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path scratch = fs::temp_directory_path(ec) / ("wumbles-test-" + std::to_string(::getpid()));
+  fs::create_directories(scratch, ec);
+  if (!ec) setenv("TMPDIR", scratch.c_str(), 1);
+
+  const int result = RUN_ALL_TESTS();
+  fs::remove_all(scratch, ec);
+  return result;
 }
