@@ -5,11 +5,17 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -31,8 +37,12 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
   --system-lang TAG   the device language (ja, en, zh-TW, zh-CN, fr, ...)
   --scene NAME        start in that scene
   --window WxH        screen size in pixels (default 405x720)
+  --safe-area L,B,R,T insets of the screen's safe area in pixels (a phone's
+                      notch and rounded corners; default none)
   --frames N          stop after N frames
   --script FILE       play an automation script, then stop
+  --screenshot FILE   when the run ends, write the last frame as a PNG (a run
+                      without --frames or --script then stops after one frame)
   --assets DIR        the game's assets (default: found next to the program)
   --debug             debug mode: the log and the debug tools are on
   --help              this text
@@ -50,6 +60,8 @@ struct Options {
   int height = 720;
   std::optional<long long> frames;
   std::string script;
+  std::string screenshot;
+  platform::vec4 safeInsets{0.0f};
   std::string assets;
 };
 
@@ -104,6 +116,20 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       if (!value(o.assets) || o.assets.empty()) return "--assets needs a folder";
     } else if (arg == "--script") {
       if (!value(o.script) || o.script.empty()) return "--script needs a file";
+    } else if (arg == "--safe-area") {
+      if (!value(v)) return "--safe-area needs L,B,R,T";
+      int parts[4] = {0, 0, 0, 0};
+      size_t start = 0;
+      for (int k = 0; k < 4; ++k) {
+        const size_t comma = v.find(',', start);
+        const std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseInt(part, parts[k]) || parts[k] < 0 || (k < 3 && comma == std::string::npos))
+          return "--safe-area: '" + v + "' is not four pixel insets like 0,34,0,44";
+        start = comma + 1;
+      }
+      o.safeInsets = platform::vec4(parts[0], parts[1], parts[2], parts[3]);
+    } else if (arg == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return "--screenshot needs a file";
     } else {
       return "unknown option '" + arg + "'";
     }
@@ -133,6 +159,11 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (!opt.screenshot.empty() && opt.headless) {
+    std::fprintf(stderr, "wumbles: --screenshot needs rendering; it cannot be used with --headless\n");
+    return 2;
+  }
+  if (!opt.screenshot.empty() && !opt.frames && opt.script.empty()) opt.frames = 1;
   platform::Log::SetEnabled(opt.debug);
 
   std::optional<platform::Script> script;
@@ -170,8 +201,18 @@ int main(int argc, char** argv) {
   engine.debugMode = opt.debug;
   engine.headless = opt.headless;
   engine.screen.Resize(opt.width, opt.height);
+  {
+    const auto& in = opt.safeInsets;
+    const auto w = static_cast<float>(opt.width), h = static_cast<float>(opt.height);
+    engine.screen.safeArea = platform::Rect{in.x, in.y, std::max(0.0f, w - in.x - in.z), std::max(0.0f, h - in.y - in.w)};
+  }
   engine.resources.SetRoot(opt.assets.empty() ? platform::Resources::DefaultRoot(argv[0])
                                               : std::filesystem::path(opt.assets));
+  platform::RegisterRenderResources(engine.resources);
+  // Physics, animation and audio stages (each unhooks itself when it goes).
+  auto physics = platform::InstallPhysics(engine);
+  auto animation = platform::InstallAnimation(engine);
+  auto audio = platform::InstallAudio(engine);
   if (opt.seed) engine.random.Seed(*opt.seed);
   if (std::string error; !scenes::LoadContent(engine, error)) {
     std::fprintf(stderr, "wumbles: the game's tables cannot be used: %s\n", error.c_str());
@@ -186,6 +227,7 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::Renderer> renderer;  // after the window: it goes first
   if (!opt.headless) {
     std::string error;
     window = platform::Window::Open("wumbles", opt.width, opt.height, error);
@@ -193,8 +235,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "wumbles: cannot open a window (%s); try --headless\n", error.c_str());
       return 1;
     }
-    engine.screen.Resize(window->Width(), window->Height());
+    window->SetSafeInsets(opt.safeInsets);
+    window->ApplyScreen(engine.screen);
+    renderer = std::make_unique<platform::Renderer>(engine);
+    if (!renderer->Ok()) {
+      std::fprintf(stderr, "wumbles: the renderer cannot start (%s)\n", renderer->Error().c_str());
+      return 1;
+    }
+    engine.renderer = renderer.get();
   }
+  auto writeScreenshot = [&](const std::string& file) { return renderer && renderer->SaveScreenshot(file); };
 
   engine.scenes.LoadScene(first);
   engine.scenes.ProcessPendingLoad(engine.world);
@@ -218,12 +268,13 @@ int main(int argc, char** argv) {
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     engine.Step(dt);
-    window->Present();
+    if (!engine.Paused()) window->Present();
   };
 
   int status = 0;
   if (script) {
     platform::ScriptPlayer player(engine, stepFrame, window ? 1.0 / 60.0 : kHeadlessFrame);
+    if (renderer) player.screenshot = writeScreenshot;
     if (auto error = player.Run(*script)) {
       std::fprintf(stderr, "wumbles: %s\n", error->message.c_str());
       status = 1;
@@ -237,6 +288,10 @@ int main(int argc, char** argv) {
         engine.Step(kHeadlessFrame);
       }
     }
+  }
+  if (!opt.screenshot.empty() && !writeScreenshot(opt.screenshot)) {
+    std::fprintf(stderr, "wumbles: could not write the screenshot %s\n", opt.screenshot.c_str());
+    status = 1;
   }
   engine.Shutdown();
   return status;

@@ -1,0 +1,24 @@
+#pragma once
+// The one place that includes OpenGL. The renderer targets OpenGL 3.3 core
+// and OpenGL ES 3.0 with one shader source set; libepoxy resolves the calls.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform::gl {
+
+// Set by the window when a context is made current or destroyed. GPU objects
+// remember the generation they were made in and free themselves only while
+// that context lives.
+void SetContext(bool alive, bool gles);
+[[nodiscard]] bool ContextAlive();
+[[nodiscard]] uint32_t Generation();
+[[nodiscard]] bool IsGles();
+// "#version 330 core" or "#version 300 es" with the precision line.
+[[nodiscard]] const char* ShaderPrelude();
+// GL_RENDERER and GL_VERSION, for logs and the benchmark.
+[[nodiscard]] std::string RendererString();
+
+}  // namespace platform::gl

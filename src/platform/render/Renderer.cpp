@@ -1,0 +1,670 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/render/Gl.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderers.h"
+#include "platform/ui/UiRender.h"
+
+#include <stb/stb_image_write.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+constexpr int kMaxPointLights = 4;
+
+struct Lights {
+  vec3 ambient{0.4f};
+  vec3 sunDir{0, -1, 0};
+  vec3 sunColor{0.0f};
+  int pointCount = 0;
+  vec4 pointPos[kMaxPointLights];
+  vec3 pointColor[kMaxPointLights];
+};
+
+Lights GatherLights(const World& world) {
+  Lights l;
+  if (const RenderSettings* s = RenderSettings::Find(world)) l.ambient = vec3(s->ambientLight);
+  bool haveSun = false;
+  for (const Light* light : world.FindObjectsOfType<Light>()) {
+    if (!light->Enabled()) continue;
+    const vec3 c = vec3(light->color) * light->intensity;
+    if (light->type == LightType::Directional) {
+      if (haveSun) continue;
+      haveSun = true;
+      l.sunDir = light->transform().Forward();
+      l.sunColor = c;
+    } else if (l.pointCount < kMaxPointLights) {
+      l.pointPos[l.pointCount] = vec4(light->transform().Position(), std::max(0.01f, light->range));
+      l.pointColor[l.pointCount] = c;
+      ++l.pointCount;
+    }
+  }
+  return l;
+}
+
+int LookIndex(Look look) {
+  switch (look) {
+    case Look::Soft:
+      return 0;
+    case Look::Reflection:
+      return 1;
+    case Look::Gold:
+      return 2;
+    case Look::Clear:
+      return 3;
+    case Look::Flat:
+      return 4;
+    case Look::Sky:
+      return 4;
+  }
+  return 0;
+}
+
+bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
+
+struct ParticleVertex {
+  vec3 position;
+  vec2 uv;
+  vec4 color;
+};
+
+}  // namespace
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+Renderer::Renderer(Engine& e) : engine(e) {
+  if (const char* samples = std::getenv("WUMBLES_MSAA")) msaaSamples = std::max(1, std::atoi(samples));
+  struct Source {
+    ShaderProgram* program;
+    const char* vs;
+    const char* fs;
+    const char* name;
+  };
+  const Source sources[] = {
+      {&meshProgram, shaders::MESH_VS, shaders::MESH_FS, "mesh"},
+      {&skyProgram, shaders::SKY_VS, shaders::SKY_FS, "sky"},
+      {&particleProgram, shaders::PARTICLE_VS, shaders::PARTICLE_FS, "particle"},
+      {&uiProgram, shaders::UI_VS, shaders::UI_FS, "interface"},
+      {&blurProgram, shaders::FULLSCREEN_VS, shaders::BLUR_FS, "blur"},
+      {&copyProgram, shaders::FULLSCREEN_VS, shaders::COPY_FS, "copy"},
+      {&shadowProgram, shaders::MESH_VS, shaders::SHADOW_FS, "shadow"},
+  };
+  ok = true;
+  for (const Source& s : sources) {
+    std::string why;
+    if (!s.program->Build(s.vs, s.fs, why)) {
+      error = std::string(s.name) + " " + why;
+      Log::Errorf("renderer: {}", error);
+      ok = false;
+      return;
+    }
+  }
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &particleVao);
+  glGenBuffers(1, &particleVbo);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  const auto ps = static_cast<GLsizei>(sizeof(ParticleVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ps,
+                        reinterpret_cast<const void*>(offsetof(ParticleVertex, color)));
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glGenBuffers(1, &uiEbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+  const auto us = static_cast<GLsizei>(sizeof(Vertex2D));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us,
+                        reinterpret_cast<const void*>(offsetof(Vertex2D, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<const void*>(offsetof(Vertex2D, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us,
+                        reinterpret_cast<const void*>(offsetof(Vertex2D, color)));
+  glBindVertexArray(0);
+  glGenTextures(1, &boneTexture);
+  glBindTexture(GL_TEXTURE_2D, boneTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  shadowQuad = Mesh::Plane(vec2(1.0f));
+  shadowQuad->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+}
+
+Renderer::~Renderer() {
+  if (engine.renderer == this) engine.renderer = nullptr;
+  if (!gl::ContextAlive()) return;
+  glDeleteVertexArrays(1, &emptyVao);
+  glDeleteVertexArrays(1, &particleVao);
+  glDeleteVertexArrays(1, &uiVao);
+  glDeleteBuffers(1, &particleVbo);
+  glDeleteBuffers(1, &uiVbo);
+  glDeleteBuffers(1, &uiEbo);
+  glDeleteTextures(1, &boneTexture);
+  if (frameFbo) {
+    glDeleteFramebuffers(1, &frameFbo);
+    glDeleteTextures(1, &frameColor);
+    glDeleteRenderbuffers(1, &frameDepth);
+  }
+  if (msFbo) {
+    glDeleteFramebuffers(1, &msFbo);
+    glDeleteRenderbuffers(1, &msColor);
+    glDeleteRenderbuffers(1, &msDepth);
+  }
+  if (blurFbo[0]) {
+    glDeleteFramebuffers(2, blurFbo);
+    glDeleteTextures(2, blurTex);
+  }
+}
+
+void Renderer::EnsureFrame(int w, int h) {
+  if (frameFbo && w == frameWidth && h == frameHeight) return;
+  if (frameFbo) {
+    glDeleteFramebuffers(1, &frameFbo);
+    glDeleteTextures(1, &frameColor);
+    glDeleteRenderbuffers(1, &frameDepth);
+  }
+  if (msFbo) {
+    glDeleteFramebuffers(1, &msFbo);
+    glDeleteRenderbuffers(1, &msColor);
+    glDeleteRenderbuffers(1, &msDepth);
+    msFbo = 0;
+  }
+  if (blurFbo[0]) {
+    glDeleteFramebuffers(2, blurFbo);
+    glDeleteTextures(2, blurTex);
+    blurFbo[0] = blurFbo[1] = 0;
+  }
+  frameWidth = w;
+  frameHeight = h;
+  glGenTextures(1, &frameColor);
+  glBindTexture(GL_TEXTURE_2D, frameColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &frameDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &frameFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+  // Smooth edges: the cameras and the interface draw into a multisampled
+  // buffer that is resolved into the frame before anything reads it.
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  const int samples = std::min(msaaSamples, static_cast<int>(maxSamples));
+  if (samples > 1) {
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("renderer: no multisampled frame; edges stay hard");
+      glDeleteFramebuffers(1, &msFbo);
+      glDeleteRenderbuffers(1, &msColor);
+      glDeleteRenderbuffers(1, &msDepth);
+      msFbo = 0;
+    }
+  }
+  // Half-size buffers for the blur.
+  blurWidth = std::max(1, w / 2);
+  blurHeight = std::max(1, h / 2);
+  glGenFramebuffers(2, blurFbo);
+  glGenTextures(2, blurTex);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, blurTex[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, blurWidth, blurHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, blurFbo[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurTex[i], 0);
+  }
+}
+
+void Renderer::Step(float /*deltaTime*/) {
+  Render();
+  Present();
+}
+
+void Renderer::Render() {
+  if (!ok) return;
+  stats = {};
+  const int w = std::max(1, engine.screen.width), h = std::max(1, engine.screen.height);
+  EnsureFrame(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  std::vector<Camera*> cameras;
+  for (Camera* c : engine.world.FindObjectsOfType<Camera>())
+    if (c->Enabled()) cameras.push_back(c);
+  // Picture targets first, so raw images show this frame's picture; then by depth.
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+    const auto* ta = a->GetComponent<CameraTarget>();
+    const auto* tb = b->GetComponent<CameraTarget>();
+    const bool ra = ta && ta->Enabled() && ta->texture, rb = tb && tb->Enabled() && tb->texture;
+    if (ra != rb) return ra;
+    return a->depth < b->depth;
+  });
+  for (Camera* c : cameras) DrawCamera(*c, w, h);
+  DrawInterface(w, h);
+  Resolve();
+  framed = true;
+}
+
+void Renderer::SetSkyUniforms(ShaderProgram& p, const Material* sky) {
+  glActiveTexture(GL_TEXTURE1);
+  const bool textured = sky && sky->mainTexture;
+  glBindTexture(GL_TEXTURE_2D, textured ? sky->mainTexture->GpuId() : Texture::White()->GpuId());
+  glUniform1i(p.Uniform("u_sky"), 1);
+  glUniform1i(p.Uniform("u_skyTextured"), textured ? 1 : 0);
+  const Material fallback;
+  const Material& m = sky ? *sky : fallback;
+  const vec4 top = sky ? m.color : vec4(0.55f, 0.75f, 0.95f, 1.0f);
+  glUniform4fv(p.Uniform("u_skyTop"), 1, glm::value_ptr(top));
+  glUniform4fv(p.Uniform("u_skyHorizon"), 1, glm::value_ptr(m.horizonColor));
+  glUniform4fv(p.Uniform("u_skyGround"), 1, glm::value_ptr(m.groundColor));
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::DrawSky(const Material& sky, const mat4& viewProj, vec3 cameraPos, vec4 tint) {
+  skyProgram.Use();
+  glUniformMatrix4fv(skyProgram.Uniform("u_invViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(viewProj)));
+  glUniform3fv(skyProgram.Uniform("u_cameraPos"), 1, glm::value_ptr(cameraPos));
+  glUniform4fv(skyProgram.Uniform("u_tint"), 1, glm::value_ptr(tint));
+  SetSkyUniforms(skyProgram, &sky);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
+}
+
+void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
+  const World& world = engine.world;
+  Screen screen = engine.screen;
+  int vx = 0, vy = 0, vw = fw, vh = fh;
+  CameraTarget* target = camera.GetComponent<CameraTarget>();
+  if (target && target->Enabled() && target->texture) {
+    target->texture->Bind();
+    screen.Resize(target->texture->Width(), target->texture->Height());
+    const Rect saved = camera.viewport;
+    vw = screen.width;
+    vh = screen.height;
+    (void)saved;
+  } else {
+    target = nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+    vx = static_cast<int>(std::lround(camera.viewport.x * static_cast<float>(fw)));
+    vy = static_cast<int>(std::lround(camera.viewport.y * static_cast<float>(fh)));
+    vw = static_cast<int>(std::lround(camera.viewport.width * static_cast<float>(fw)));
+    vh = static_cast<int>(std::lround(camera.viewport.height * static_cast<float>(fh)));
+  }
+  if (vw <= 0 || vh <= 0) return;
+  ++stats.cameras;
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  // A picture target sees the whole picture, whatever the camera's viewport says.
+  const Rect savedViewport = camera.viewport;
+  if (target) camera.viewport = Rect{0, 0, 1, 1};
+  const mat4 view = camera.ViewMatrix();
+  const mat4 proj = camera.ProjectionMatrix(screen);
+  camera.viewport = savedViewport;
+  const mat4 viewProj = proj * view;
+  const vec3 camPos = camera.transform().Position();
+  const RenderSettings* settings = RenderSettings::Find(world);
+  const Material* sky = settings && settings->skybox ? settings->skybox.get() : nullptr;
+
+  if (camera.clearColor) {
+    const vec4 bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, target ? bg.a : 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sky && !target) DrawSky(*sky, viewProj, camPos, vec4(1.0f));
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  const Lights lights = GatherLights(world);
+  meshProgram.Use();
+  glUniformMatrix4fv(meshProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(meshProgram.Uniform("u_cameraPos"), 1, glm::value_ptr(camPos));
+  glUniform3fv(meshProgram.Uniform("u_ambient"), 1, glm::value_ptr(lights.ambient));
+  glUniform3fv(meshProgram.Uniform("u_sunDir"), 1, glm::value_ptr(lights.sunDir));
+  glUniform3fv(meshProgram.Uniform("u_sunColor"), 1, glm::value_ptr(lights.sunColor));
+  glUniform1i(meshProgram.Uniform("u_pointCount"), lights.pointCount);
+  if (lights.pointCount > 0) {
+    glUniform4fv(meshProgram.Uniform("u_pointPos"), lights.pointCount, glm::value_ptr(lights.pointPos[0]));
+    glUniform3fv(meshProgram.Uniform("u_pointColor"), lights.pointCount,
+                 glm::value_ptr(lights.pointColor[0]));
+  }
+  glUniform1i(meshProgram.Uniform("u_texture"), 0);
+  glUniform1i(meshProgram.Uniform("u_bones"), 2);
+  SetSkyUniforms(meshProgram, sky);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
+
+  struct Pending {
+    MeshRenderer* renderer;
+    float distance;
+  };
+  std::vector<Pending> transparent;
+  std::vector<MeshRenderer*> shadowCasters;
+  auto draw = [&](MeshRenderer& r) {
+    const Material& m = *r.sharedMaterial;
+    auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&r);
+    const bool skin = skinned && r.mesh->IsSkinned() && !skinned->bones.empty();
+    if (skin) {
+      const std::vector<mat4> joints = skinned->JointMatrices();
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, boneTexture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(joints.size() * 4), 1, 0, GL_RGBA,
+                   GL_FLOAT, joints.data());
+      glActiveTexture(GL_TEXTURE0);
+    }
+    glUniform1i(meshProgram.Uniform("u_skinned"), skin ? 1 : 0);
+    glUniformMatrix4fv(meshProgram.Uniform("u_model"), 1, GL_FALSE,
+                       glm::value_ptr(r.transform().LocalToWorld()));
+    const vec4 uvt(m.mainTextureScale, m.mainTextureOffset);
+    glUniform4fv(meshProgram.Uniform("u_uvTransform"), 1, glm::value_ptr(uvt));
+    glUniform1i(meshProgram.Uniform("u_look"), LookIndex(m.look));
+    glUniform4fv(meshProgram.Uniform("u_color"), 1, glm::value_ptr(m.color));
+    glUniform3fv(meshProgram.Uniform("u_emission"), 1, glm::value_ptr(m.emission));
+    glUniform1f(meshProgram.Uniform("u_reflectivity"), m.reflectivity);
+    glUniform1f(meshProgram.Uniform("u_smoothness"), m.smoothness);
+    glBindTexture(GL_TEXTURE_2D, m.mainTexture ? m.mainTexture->GpuId() : Texture::White()->GpuId());
+    if (m.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    const int count = r.mesh->Bind();
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += count / 3;
+  };
+
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->Enabled() || !r->mesh || !r->sharedMaterial || !InMask(camera.cullingMask, r->gameObject().layer))
+      continue;
+    if (r->sharedMaterial->look == Look::Sky) continue;
+    if (r->castShadows) shadowCasters.push_back(r);
+    if (r->sharedMaterial->Blend() == BlendMode::Opaque) {
+      draw(*r);
+    } else {
+      const vec3 p = r->transform().TransformPoint(r->mesh->GetBounds().Center());
+      transparent.push_back({r, glm::length(p - camPos)});
+    }
+  }
+
+  // Soft round shadows on the floor under the objects that ask for them.
+  if (!shadowCasters.empty()) {
+    shadowProgram.Use();
+    glUniformMatrix4fv(shadowProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(shadowProgram.Uniform("u_skinned"), 0);
+    glUniform4f(shadowProgram.Uniform("u_uvTransform"), 1, 1, 0, 0);
+    glUniform4f(shadowProgram.Uniform("u_color"), 0.15f, 0.08f, 0.1f, 0.55f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glDisable(GL_CULL_FACE);
+    for (MeshRenderer* r : shadowCasters) {
+      const Bounds b = r->mesh->GetBounds();
+      const vec3 scale = r->transform().LossyScale();
+      const float size = std::max(b.Size().x * scale.x, b.Size().z * scale.z) * 1.3f;
+      vec3 p = r->transform().Position();
+      if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(r); s && s->rootBone)
+        p = s->rootBone->transform.Position();
+      mat4 model = glm::translate(mat4(1.0f), vec3(p.x, p.y + 0.005f, p.z));
+      model = glm::scale(model, vec3(size, 1.0f, size));
+      glUniformMatrix4fv(shadowProgram.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(model));
+      const int count = shadowQuad->Bind();
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    meshProgram.Use();
+  }
+
+  // See-through surfaces, far to near, without writing depth.
+  std::sort(transparent.begin(), transparent.end(),
+            [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (const Pending& p : transparent) {
+    if (p.renderer->sharedMaterial->Blend() == BlendMode::Additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    draw(*p.renderer);
+  }
+
+  // Particles: camera-facing squares.
+  const vec3 right = camera.transform().Right(), up = camera.transform().Up();
+  std::vector<ParticleVertex> verts;
+  glDisable(GL_CULL_FACE);
+  particleProgram.Use();
+  glUniformMatrix4fv(particleProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform1i(particleProgram.Uniform("u_texture"), 0);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
+    if (!ps->Enabled() || ps->ParticleCount() == 0 || !InMask(camera.cullingMask, ps->gameObject().layer))
+      continue;
+    verts.clear();
+    for (const Particle& p : ps->Particles()) {
+      const float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+      const float size = p.size * (1.0f + (ps->endSize - 1.0f) * life) * 0.5f;
+      vec4 c = p.color;
+      c.a *= 1.0f + (ps->endAlpha - 1.0f) * life;
+      const float a = glm::radians(p.rotation);
+      const vec3 rx = (right * std::cos(a) + up * std::sin(a)) * size;
+      const vec3 ry = (up * std::cos(a) - right * std::sin(a)) * size;
+      const vec3 q[4] = {p.position - rx - ry, p.position - rx + ry, p.position + rx + ry,
+                         p.position + rx - ry};
+      const vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      for (int k : {0, 1, 2, 0, 2, 3}) verts.push_back({q[k], uv[k], c});
+    }
+    glUniform1i(particleProgram.Uniform("u_textured"), ps->texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, ps->texture ? ps->texture->GpuId() : Texture::White()->GpuId());
+    if (ps->additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)),
+                 verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  if (const auto* blur = camera.GetComponent<BlurEffect>(); blur && blur->Enabled() && !target)
+    Blur(*blur, vx, vy, vw, vh);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::Blur(const BlurEffect& blur, int x, int y, int w, int h) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(emptyVao);
+  const vec4 uvRect(static_cast<float>(x) / static_cast<float>(frameWidth),
+                    static_cast<float>(y) / static_cast<float>(frameHeight),
+                    static_cast<float>(w) / static_cast<float>(frameWidth),
+                    static_cast<float>(h) / static_cast<float>(frameHeight));
+  Resolve();
+  // Down to half size.
+  glBindFramebuffer(GL_FRAMEBUFFER, blurFbo[0]);
+  glViewport(0, 0, blurWidth, blurHeight);
+  copyProgram.Use();
+  glUniform1i(copyProgram.Uniform("u_texture"), 0);
+  glUniform4f(copyProgram.Uniform("u_tint"), 1, 1, 1, 1);
+  glUniform4fv(copyProgram.Uniform("u_uvRect"), 1, glm::value_ptr(uvRect));
+  glBindTexture(GL_TEXTURE_2D, frameColor);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  blurProgram.Use();
+  glUniform1i(blurProgram.Uniform("u_texture"), 0);
+  for (int i = 0; i < std::max(1, blur.iterations); ++i) {
+    for (int pass = 0; pass < 2; ++pass) {
+      glBindFramebuffer(GL_FRAMEBUFFER, blurFbo[1 - pass]);
+      glBindTexture(GL_TEXTURE_2D, blurTex[pass]);
+      const float r = blur.radius * static_cast<float>(i + 1);
+      if (pass == 0)
+        glUniform2f(blurProgram.Uniform("u_step"), r / static_cast<float>(blurWidth), 0.0f);
+      else
+        glUniform2f(blurProgram.Uniform("u_step"), 0.0f, r / static_cast<float>(blurHeight));
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      stats.drawCalls += 1;
+    }
+  }
+  // Back up into the camera's part of the frame.
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+  glViewport(x, y, w, h);
+  copyProgram.Use();
+  glUniform4fv(copyProgram.Uniform("u_tint"), 1, glm::value_ptr(blur.tint));
+  glUniform4f(copyProgram.Uniform("u_uvRect"), 0, 0, 1, 1);
+  glBindTexture(GL_TEXTURE_2D, blurTex[0]);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glViewport(0, 0, frameWidth, frameHeight);
+}
+
+void Renderer::DrawInterface(int w, int h) {
+  interfaceList.Clear();
+  ui::BuildDrawList(engine.world, engine.screen, interfaceList);
+  if (interfaceList.commands.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  uiProgram.Use();
+  glUniform2f(uiProgram.Uniform("u_screen"), static_cast<float>(w), static_cast<float>(h));
+  glUniform1i(uiProgram.Uniform("u_texture"), 0);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interfaceList.vertices.size() * sizeof(Vertex2D)),
+               interfaceList.vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(interfaceList.indices.size() * sizeof(uint32_t)),
+               interfaceList.indices.data(), GL_STREAM_DRAW);
+  for (const DrawCommand2D& c : interfaceList.commands) {
+    if (c.indexCount == 0) continue;
+    if (c.clip) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<int>(std::floor(c.clip->x)), static_cast<int>(std::floor(c.clip->y)),
+                static_cast<int>(std::ceil(c.clip->width)), static_cast<int>(std::ceil(c.clip->height)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture->GpuId() : Texture::White()->GpuId());
+    glUniform1i(uiProgram.Uniform("u_alphaTexture"), c.alphaTexture ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+unsigned Renderer::DrawTarget() const { return msFbo ? msFbo : frameFbo; }
+
+void Renderer::Resolve() {
+  if (!msFbo) return;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+  glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+}
+
+void Renderer::Present() const {
+  if (!framed) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) const {
+  if (!framed) return false;
+  w = frameWidth;
+  h = frameHeight;
+  rgba.resize(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // GL reads bottom row first; pictures are stored top row first.
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> line(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(h - 1 - y) * row;
+    std::copy(a, a + row, line.data());
+    std::copy(b, b + row, a);
+    std::copy(line.data(), line.data() + row, b);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the screen is opaque
+  return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgba, w, h)) return false;
+  if (!WritePng(path, rgba, w, h)) {
+    Log::Warningf("screenshot {}: cannot be written", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// The renderer: each frame it draws every camera (by depth, into the screen
+// or into its picture target), the sky, lit meshes, skinned meshes,
+// particles and the screen blur, then the interface on top. The finished
+// frame stays in an offscreen buffer, so a screenshot can be read at any
+// time after the frame (also after the window has swapped).
+
+#include "platform/Engine.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Shaders.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Camera;
+class Material;
+class Mesh;
+class Texture;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int cameras = 0;
+};
+
+class Renderer final : public FrameStage {
+ public:
+  // Needs a current GL context (the window's).
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False (with the reason) when the shaders did not build.
+  [[nodiscard]] bool Ok() const { return ok; }
+  [[nodiscard]] const std::string& Error() const { return error; }
+
+  // FrameStage: draws the frame and copies it to the window's framebuffer.
+  void Step(float deltaTime) override;
+  // Draws the frame into the offscreen buffer only.
+  void Render();
+  // Copies the last frame to the default framebuffer (the window).
+  void Present() const;
+
+  // The last frame as RGBA rows from the top; false before the first frame.
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  // The last frame as a PNG file.
+  bool SaveScreenshot(const std::string& path) const;
+
+  [[nodiscard]] const RenderStats& Stats() const { return stats; }
+
+  // Samples per pixel of the frame (1: none; WUMBLES_MSAA overrides); read
+  // when the frame is made.
+  int msaaSamples = 4;
+
+ private:
+  struct Target;
+  void EnsureFrame(int width, int height);
+  void DrawCamera(Camera& camera, int frameWidth, int frameHeight);
+  void DrawSky(const Material& sky, const mat4& viewProj, vec3 cameraPos, vec4 tint);
+  void SetSkyUniforms(ShaderProgram& program, const Material* sky);
+  void Blur(const class BlurEffect& blur, int x, int y, int w, int h);
+  void DrawInterface(int width, int height);
+  [[nodiscard]] unsigned DrawTarget() const;
+  void Resolve();
+
+  Engine& engine;
+  bool ok = false;
+  std::string error;
+  ShaderProgram meshProgram, skyProgram, particleProgram, uiProgram, blurProgram, copyProgram, shadowProgram;
+  unsigned emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0, boneTexture = 0;
+  unsigned frameFbo = 0, frameColor = 0, frameDepth = 0;
+  unsigned msFbo = 0, msColor = 0, msDepth = 0;
+  unsigned blurFbo[2] = {0, 0}, blurTex[2] = {0, 0};
+  int frameWidth = 0, frameHeight = 0, blurWidth = 0, blurHeight = 0;
+  bool framed = false;
+  DrawList2D interfaceList;
+  std::shared_ptr<Mesh> shadowQuad;
+  RenderStats stats;
+};
+
+// Writes RGBA rows (top first) as a PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace platform

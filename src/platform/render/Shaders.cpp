@@ -1,0 +1,323 @@
+#include "platform/render/Shaders.h"
+
+#include "platform/render/Gl.h"
+
+#include <string>
+
+namespace platform {
+
+ShaderProgram::~ShaderProgram() {
+  if (program && gl::ContextAlive() && generation == gl::Generation()) glDeleteProgram(program);
+}
+
+namespace {
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+  const GLuint s = glCreateShader(type);
+  const char* parts[] = {gl::ShaderPrelude(), source};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+bool ShaderProgram::Build(const char* vs, const char* fs, std::string& error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return false;
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  program = glCreateProgram();
+  generation = gl::Generation();
+  glAttachShader(program, v);
+  glAttachShader(program, f);
+  glBindAttribLocation(program, 0, "a_position");
+  glLinkProgram(program);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+void ShaderProgram::Use() const { glUseProgram(program); }
+
+int ShaderProgram::Uniform(const char* name) {
+  auto it = locations.find(name);
+  if (it != locations.end()) return it->second;
+  const int loc = glGetUniformLocation(program, name);
+  locations.emplace(name, loc);
+  return loc;
+}
+
+namespace shaders {
+
+// Meshes, static and skinned. Skinned joints come from a float texture, four
+// texels (matrix columns) per joint, so any rig size fits.
+const char* const MESH_VS = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_joints;
+layout(location = 4) in vec4 a_weights;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform int u_skinned;
+uniform sampler2D u_bones;
+uniform vec4 u_uvTransform;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+mat4 Bone(float index) {
+  int i = int(index + 0.5) * 4;
+  return mat4(texelFetch(u_bones, ivec2(i, 0), 0), texelFetch(u_bones, ivec2(i + 1, 0), 0),
+              texelFetch(u_bones, ivec2(i + 2, 0), 0), texelFetch(u_bones, ivec2(i + 3, 0), 0));
+}
+void main() {
+  mat4 m = u_model;
+  if (u_skinned != 0) {
+    m = Bone(a_joints.x) * a_weights.x + Bone(a_joints.y) * a_weights.y +
+        Bone(a_joints.z) * a_weights.z + Bone(a_joints.w) * a_weights.w;
+  }
+  vec4 world = m * vec4(a_position, 1.0);
+  v_worldPos = world.xyz;
+  v_normal = mat3(m) * a_normal;
+  v_uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+// The sky colour for a direction; shared by the sky and by reflections.
+#define WUMBLES_SKY_FUNCTION                                                        \
+  "uniform sampler2D u_sky;\n"                                                      \
+  "uniform int u_skyTextured;\n"                                                    \
+  "uniform vec4 u_skyTop;\n"                                                        \
+  "uniform vec4 u_skyHorizon;\n"                                                    \
+  "uniform vec4 u_skyGround;\n"                                                     \
+  "vec3 SkyColor(vec3 d) {\n"                                                       \
+  "  d = normalize(d);\n"                                                           \
+  "  if (u_skyTextured != 0) {\n"                                                   \
+  "    float u = atan(d.x, d.z) / 6.2831853 + 0.5;\n"                               \
+  "    float v = clamp(asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5, 0.0, 1.0);\n" \
+  "    return texture(u_sky, vec2(u, v)).rgb;\n"                                    \
+  "  }\n"                                                                           \
+  "  float up = d.y;\n"                                                             \
+  "  vec3 sky = mix(u_skyHorizon.rgb, u_skyTop.rgb, smoothstep(0.0, 0.6, up));\n"   \
+  "  return mix(u_skyGround.rgb, sky, smoothstep(-0.15, 0.02, up));\n"              \
+  "}\n"
+
+const char* const MESH_FS =
+    "in vec3 v_worldPos;\n"
+    "in vec3 v_normal;\n"
+    "in vec2 v_uv;\n"
+    "layout(location = 0) out vec4 o_color;\n" WUMBLES_SKY_FUNCTION R"(
+uniform int u_look;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform vec3 u_emission;
+uniform float u_reflectivity;
+uniform float u_smoothness;
+uniform vec3 u_ambient;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform int u_pointCount;
+uniform vec4 u_pointPos[4];
+uniform vec3 u_pointColor[4];
+uniform vec3 u_cameraPos;
+// Soft bands: light wraps round the body and falls off in a smooth step,
+// which reads as a friendly, painted look rather than hard shading.
+float Soft(float ndl) {
+  float w = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+  return mix(w * w, smoothstep(0.3, 0.7, w), 0.6);
+}
+void main() {
+  vec4 base = texture(u_texture, v_uv) * u_color;
+  if (u_look == 4) {  // flat
+    o_color = vec4(base.rgb + u_emission, base.a);
+    return;
+  }
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(u_cameraPos - v_worldPos);
+  vec3 l = -normalize(u_sunDir);
+  float ndv = clamp(dot(n, v), 0.0, 1.0);
+  vec3 light = u_ambient + u_sunColor * Soft(dot(n, l));
+  vec3 spec = vec3(0.0);
+  float shininess = mix(8.0, 160.0, u_smoothness);
+  spec += u_sunColor * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_pointCount) break;
+    vec3 toLight = u_pointPos[i].xyz - v_worldPos;
+    float dist = length(toLight);
+    float fall = clamp(1.0 - dist / u_pointPos[i].w, 0.0, 1.0);
+    fall *= fall;
+    vec3 pl = toLight / max(dist, 1e-4);
+    light += u_pointColor[i] * Soft(dot(n, pl)) * fall;
+    spec += u_pointColor[i] * fall * pow(max(dot(n, normalize(pl + v)), 0.0), shininess);
+  }
+  float fresnel = pow(1.0 - ndv, 3.0);
+  vec3 rim = (u_ambient + u_sunColor * 0.5) * fresnel * 0.25;
+  vec3 env = SkyColor(reflect(-v, n));
+  vec3 color;
+  float alpha = base.a;
+  if (u_look == 1) {  // reflection
+    vec3 lit = base.rgb * light + rim;
+    color = mix(lit, env, clamp(u_reflectivity * (0.35 + 0.65 * fresnel) + fresnel * 0.2, 0.0, 1.0));
+    color += spec * u_smoothness * 0.8;
+  } else if (u_look == 2) {  // gold
+    vec3 tint = base.rgb * vec3(1.0, 0.78, 0.34);
+    vec3 metal = tint * (0.35 * light + u_reflectivity * 1.1 * env) + tint * spec * 1.5;
+    color = metal + vec3(1.0, 0.9, 0.6) * fresnel * 0.35;
+  } else if (u_look == 3) {  // clear
+    color = base.rgb * light * 0.6 + env * (0.25 + 0.6 * fresnel) + spec * 1.2;
+    alpha = clamp(base.a * (0.3 + 0.7 * fresnel) + length(spec) * 0.5, 0.0, 1.0);
+  } else {  // soft
+    color = base.rgb * light + rim + spec * u_smoothness * 0.15;
+  }
+  // A soft shoulder instead of a hard clip: bright sun on pale walls stays warm, not white.
+  color += u_emission;
+  vec3 over = max(color - 0.7, 0.0);
+  color = min(color, vec3(0.7)) + 0.3 * (1.0 - exp(-over / 0.3));
+  o_color = vec4(color, alpha);
+}
+)";
+
+// Sky: a full-screen triangle at the far plane; the direction of each pixel
+// comes from the inverse view-projection.
+const char* const SKY_VS = R"(
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* const SKY_FS =
+    "in vec2 v_ndc;\n"
+    "layout(location = 0) out vec4 o_color;\n" WUMBLES_SKY_FUNCTION R"(
+uniform mat4 u_invViewProj;
+uniform vec3 u_cameraPos;
+uniform vec4 u_tint;
+void main() {
+  vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = far.xyz / far.w - u_cameraPos;
+  o_color = vec4(SkyColor(dir) * u_tint.rgb, 1.0);
+}
+)";
+
+const char* const PARTICLE_VS = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+const char* const PARTICLE_FS = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_textured;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec4 t = u_textured != 0 ? texture(u_texture, v_uv)
+                           : vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.2, 0.5, length(v_uv - 0.5)));
+  o_color = t * v_color;
+}
+)";
+
+const char* const UI_VS = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* const UI_FS = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_alphaTexture;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  if (u_alphaTexture != 0) t = vec4(1.0, 1.0, 1.0, t.r);
+  o_color = t * v_color;
+}
+)";
+
+const char* const FULLSCREEN_VS = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+// A nine-tap Gaussian along one axis.
+const char* const BLUR_FS = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec2 u_step;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec4 sum = texture(u_texture, v_uv) * 0.2270270;
+  sum += texture(u_texture, v_uv + u_step * 1.3846154) * 0.3162162;
+  sum += texture(u_texture, v_uv - u_step * 1.3846154) * 0.3162162;
+  sum += texture(u_texture, v_uv + u_step * 3.2307692) * 0.0702703;
+  sum += texture(u_texture, v_uv - u_step * 3.2307692) * 0.0702703;
+  o_color = sum;
+}
+)";
+const char* const COPY_FS = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+uniform vec4 u_uvRect;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = texture(u_texture, u_uvRect.xy + v_uv * u_uvRect.zw) * u_tint;
+}
+)";
+// A soft round shadow on a quad lying on the floor.
+const char* const SHADOW_FS = R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+  float d = length(v_uv - 0.5) * 2.0;
+  o_color = vec4(u_color.rgb, u_color.a * (1.0 - smoothstep(0.2, 1.0, d)));
+}
+)";
+
+}  // namespace shaders
+}  // namespace platform

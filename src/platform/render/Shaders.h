@@ -1,0 +1,44 @@
+#pragma once
+// The renderer's shader programs. Each source is written once in the common
+// subset of GLSL 3.30 and GLSL ES 3.00; the prelude picks the dialect.
+
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  // Compiles and links; false with the compiler's log in error.
+  bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+  void Use() const;
+  [[nodiscard]] int Uniform(const char* name);
+  [[nodiscard]] unsigned Id() const { return program; }
+
+ private:
+  unsigned program = 0;
+  unsigned generation = 0;
+  std::unordered_map<std::string, int> locations;
+};
+
+namespace shaders {
+extern const char* const MESH_VS;
+extern const char* const MESH_FS;
+extern const char* const SKY_VS;
+extern const char* const SKY_FS;
+extern const char* const PARTICLE_VS;
+extern const char* const PARTICLE_FS;
+extern const char* const UI_VS;
+extern const char* const UI_FS;
+extern const char* const FULLSCREEN_VS;
+extern const char* const BLUR_FS;
+extern const char* const COPY_FS;
+extern const char* const SHADOW_FS;
+}  // namespace shaders
+
+}  // namespace platform

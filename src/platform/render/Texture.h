@@ -1,0 +1,110 @@
+#pragma once
+// Pictures for meshes, sprites, skies and text. Pixels are kept on the CPU
+// side and uploaded on first use by the renderer; row 0 is the bottom of the
+// picture, so texture coordinate (0, 0) is its bottom-left corner.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Absolute path of a file under assets/ (WUMBLES_ASSET_DIR overrides the folder).
+[[nodiscard]] std::string AssetPath(std::string_view relative);
+
+enum class TextureFormat { RGBA8, R8 };
+enum class TextureFilter { Linear, Nearest };
+enum class TextureWrap { Clamp, Repeat };
+
+class Texture {
+ public:
+  Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  // A PNG (or any picture stb_image reads); a magenta-and-white checker with
+  // a warning when the file is missing or broken, so the game carries on.
+  [[nodiscard]] static std::shared_ptr<Texture> Load(const std::string& path);
+  // Cached by path: every caller shares one texture per file.
+  [[nodiscard]] static std::shared_ptr<Texture> LoadCached(const std::string& path);
+  [[nodiscard]] static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
+  // A decoded picture of 1 to 4 channels (grey, grey+alpha, RGB, RGBA),
+  // rows from the top unless said otherwise (glTF images, HTTP pictures).
+  [[nodiscard]] static std::shared_ptr<Texture> FromImage(int width, int height, int components,
+                                                          const std::vector<uint8_t>& pixels,
+                                                          bool topRowFirst = true);
+  // One white pixel: untextured materials and images multiply by it.
+  [[nodiscard]] static const std::shared_ptr<Texture>& White();
+
+  [[nodiscard]] int Width() const { return width; }
+  [[nodiscard]] int Height() const { return height; }
+  [[nodiscard]] TextureFormat Format() const { return format; }
+  [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return pixels; }
+  [[nodiscard]] std::vector<uint8_t>& MutablePixels() {
+    dirty = true;
+    return pixels;
+  }
+  // The pixels, to change rows y0..y1 only (uploaded alone: the glyph atlas).
+  [[nodiscard]] std::vector<uint8_t>& PixelsForRows(int y0, int y1) {
+    rowMin = std::min(rowMin, y0);
+    rowMax = std::max(rowMax, y1);
+    return pixels;
+  }
+  // Marks a part of the pixels changed (whole picture when nothing is given).
+  void MarkDirty() { dirty = true; }
+  [[nodiscard]] bool LoadFailed() const { return failed; }
+
+  TextureFilter filter = TextureFilter::Linear;
+  TextureWrap wrap = TextureWrap::Clamp;
+  std::string name;
+
+  // Renderer side: the GL texture, uploaded or refreshed when needed.
+  [[nodiscard]] uint32_t GpuId();
+  // A texture whose pixels live on the GPU only (render targets).
+  static std::shared_ptr<Texture> GpuOnly(int width, int height, uint32_t glId);
+
+ private:
+  friend class RenderTexture;
+  void Release();
+  int width, height;
+  TextureFormat format;
+  std::vector<uint8_t> pixels;
+  uint32_t glId = 0;
+  uint32_t generation = 0;
+  bool dirty = true;
+  int rowMin = 1 << 30, rowMax = -1;
+  bool failed = false;
+  bool gpuOnly = false;
+  TextureWrap uploadedWrap = TextureWrap::Clamp;
+  TextureFilter uploadedFilter = TextureFilter::Linear;
+};
+
+// A picture a camera draws into (the picture book's model view), shown by a
+// raw image through its colour texture.
+class RenderTexture {
+ public:
+  RenderTexture(int width, int height);
+  ~RenderTexture();
+  RenderTexture(const RenderTexture&) = delete;
+  RenderTexture& operator=(const RenderTexture&) = delete;
+
+  [[nodiscard]] int Width() const { return width; }
+  [[nodiscard]] int Height() const { return height; }
+  // The colour texture; made with the framebuffer on first use.
+  [[nodiscard]] const std::shared_ptr<Texture>& ColorTexture();
+  // Renderer side: binds the framebuffer (making it when needed).
+  void Bind();
+
+ private:
+  void Create();
+  void Release();
+  int width, height;
+  uint32_t fbo = 0, depth = 0, generation = 0;
+  std::shared_ptr<Texture> color;
+};
+
+}  // namespace platform

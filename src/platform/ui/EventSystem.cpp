@@ -1,0 +1,131 @@
+#include "platform/ui/EventSystem.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UiRender.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+std::vector<RaycastResult> RaycastAll(const World& world, const Screen& screen, vec2 p) {
+  std::vector<RaycastResult> hits;
+  VisitInterface(world, screen, [&](const UiVisit& v) {
+    if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
+    if (v.clip && !v.clip->Contains(p.x, p.y)) return;
+    const vec2 local(glm::inverse(v.frame.toScreen) * vec4(p, 0.0f, 1.0f));
+    if (!v.graphic->HitLocal(local, v.frame)) return;
+    for (const auto& c : v.object->Components())
+      if (const auto* filter = dynamic_cast<const RaycastFilter*>(c.get()); filter && c->Enabled())
+        if (!filter->IsRaycastLocationValid(p)) return;
+    hits.push_back({v.object, v.graphic});
+  });
+  std::reverse(hits.begin(), hits.end());  // drawn last is in front
+  return hits;
+}
+
+bool IsPointerOverUI(const World& world, const Screen& screen, vec2 p) {
+  return !RaycastAll(world, screen, p).empty();
+}
+
+bool GroupsAllowInteraction(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && !g->interactable) return false;
+  return true;
+}
+
+EventSystem* EventSystem::Current(const World& world) { return world.FindObjectOfType<EventSystem>(); }
+
+bool EventSystem::IsPointerOverGameObject() const {
+  const Engine& e = Engine::Get();
+  return IsPointerOverUI(e.world, e.screen, e.input.PointerPosition());
+}
+
+void EventSystem::SetEntered(GameObject* current) {
+  // The chain from the touched element up to its root is "entered".
+  std::vector<ObjectHandle> now;
+  for (GameObject* o = current; o; o = o->Parent()) now.emplace_back(o);
+  for (const ObjectHandle& old : entered)
+    if (GameObject* o = old.get(); o && std::find(now.begin(), now.end(), old) == now.end())
+      Execute<PointerExitHandler>(o, [&](PointerExitHandler& h) { h.OnPointerExit(data); });
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
+    if (GameObject* o = it->get(); o && std::find(entered.begin(), entered.end(), *it) == entered.end())
+      Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& h) { h.OnPointerEnter(data); });
+  entered = std::move(now);
+  data.pointerEnter = current;
+}
+
+void EventSystem::OnDisable() {
+  entered.clear();
+  data = {};
+  hadPress = false;
+}
+
+void EventSystem::Update() {
+  Engine& e = Engine::Get();
+  const Input& in = e.input;
+  const vec2 pos = in.PointerPosition();
+  data.delta = pos - lastPosition;
+  lastPosition = pos;
+  data.position = pos;
+  const bool active = in.PointerDown() || in.PointerHeld() || in.PointerUp();
+  if (!active && !hadPress) return;
+
+  const auto hits = RaycastAll(e.world, e.screen, pos);
+  GameObject* current = hits.empty() ? nullptr : hits.front().gameObject;
+  // A finger is over the interface only while it touches it.
+  SetEntered(current);
+
+  if (in.PointerDown()) {
+    data.pressPosition = pos;
+    data.delta = vec2(0.0f);
+    data.eligibleForClick = true;
+    data.dragging = false;
+    data.rawPointerPress = current;
+    GameObject* press =
+        ExecuteHierarchy<PointerDownHandler>(current, [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+    if (!press) press = FindHandler<PointerClickHandler>(current);
+    data.pointerPress = press;
+    GameObject* drag = FindHandler<DragHandler>(current);
+    if (!drag) drag = FindHandler<BeginDragHandler>(current);
+    data.pointerDrag = drag;
+    hadPress = true;
+  }
+
+  if (hadPress && (in.PointerHeld() || in.PointerUp())) {
+    GameObject* drag = data.pointerDrag.get();
+    if (drag && !data.dragging &&
+        glm::length(pos - data.pressPosition) >= static_cast<float>(pixelDragThreshold)) {
+      Execute<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(data); });
+      data.dragging = true;
+      // A drag takes the press away from a button under it.
+      if (GameObject* press = data.pointerPress.get(); press && press != drag) {
+        Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+        data.pointerPress = ObjectHandle();
+      }
+      data.eligibleForClick = false;
+    }
+    if (data.dragging && (drag = data.pointerDrag.get()) && data.delta != vec2(0.0f))
+      Execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
+  }
+
+  if (in.PointerUp() && hadPress) {
+    GameObject* press = data.pointerPress.get();
+    if (press) Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+    GameObject* clickTarget = FindHandler<PointerClickHandler>(current);
+    if (press && press == clickTarget && data.eligibleForClick)
+      Execute<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
+    if (data.dragging)
+      if (GameObject* drag = data.pointerDrag.get())
+        Execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data); });
+    data.pointerPress = ObjectHandle();
+    data.rawPointerPress = ObjectHandle();
+    data.pointerDrag = ObjectHandle();
+    data.dragging = false;
+    data.eligibleForClick = false;
+    hadPress = false;
+    SetEntered(nullptr);
+  }
+}
+
+}  // namespace platform::ui

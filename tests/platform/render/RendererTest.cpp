@@ -1,0 +1,322 @@
+// The renderer on a real GL context (SDL's offscreen driver through EGL, or
+// any display there is). Skipped where no context can be made.
+
+#include "EngineFixture.h"
+#include "platform/Camera.h"
+#include "platform/Window.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Renderers.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 96, kHeight = 128;
+
+class RendererTest : public EngineTest {
+ protected:
+  static void SetUpTestSuite() { window = Window::OpenHidden(kWidth, kHeight, why); }
+  static void TearDownTestSuite() { window.reset(); }
+
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no GL context: " << why;
+    engine->screen.Resize(kWidth, kHeight);
+    renderer = std::make_unique<Renderer>(*engine);
+    ASSERT_TRUE(renderer->Ok()) << renderer->Error();
+    engine->renderer = renderer.get();
+  }
+  void TearDown() override {
+    engine->world.Clear();
+    renderer.reset();
+  }
+
+  Camera& AddCamera(vec3 position, vec3 euler) {
+    GameObject& o = world().CreateObject("Main Camera");
+    o.tag = "MainCamera";
+    o.transform.SetPosition(position);
+    o.transform.SetEulerAngles(euler);
+    auto& c = o.AddComponent<Camera>();
+    c.backgroundColor = {0, 0, 0, 1};
+    return c;
+  }
+  MeshRenderer& AddBox(vec3 position, vec4 color, Look look = Look::Flat, float size = 1.0f) {
+    GameObject& o = world().CreateObject("Box");
+    o.transform.SetPosition(position);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Box(vec3(size));
+    r.sharedMaterial = std::make_shared<Material>();
+    r.sharedMaterial->look = look;
+    r.sharedMaterial->color = color;
+    return r;
+  }
+  // Renders one frame and reads it (rows from the top).
+  void Frame() {
+    Step();
+    ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+  }
+  // x, y in the game's screen space: bottom-left origin.
+  [[nodiscard]] glm::ivec3 Pixel(int x, int y) const {
+    const size_t i = (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  [[nodiscard]] static bool IsRed(glm::ivec3 p) { return p.r > 150 && p.g < 80 && p.b < 80; }
+
+  static std::unique_ptr<Window> window;
+  static std::string why;
+  std::unique_ptr<Renderer> renderer;
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+};
+
+std::unique_ptr<Window> RendererTest::window;
+std::string RendererTest::why;
+
+TEST_F(RendererTest, PointStraightAheadLandsAtTheScreenCentre) {
+  Camera& cam = AddCamera({0, 0, 0}, {0, 0, 0});
+  AddBox({0, 0, 5}, {1, 0, 0, 1}, Look::Flat, 0.5f);
+  const vec3 s = cam.WorldToScreenPoint({0, 0, 5}, engine->screen);
+  EXPECT_NEAR(s.x, kWidth / 2.0f, 1e-3);
+  EXPECT_NEAR(s.y, kHeight / 2.0f, 1e-3);
+  Frame();
+  EXPECT_TRUE(IsRed(Pixel(kWidth / 2, kHeight / 2)));
+  EXPECT_FALSE(IsRed(Pixel(2, 2)));
+  EXPECT_FALSE(IsRed(Pixel(kWidth - 3, kHeight - 3)));
+}
+
+TEST_F(RendererTest, YawNinetyLooksAlongPlusX) {
+  AddCamera({0, 0, 0}, {0, 90, 0});
+  MeshRenderer& box = AddBox({5, 0, 0}, {1, 0, 0, 1}, Look::Flat, 0.5f);
+  Frame();
+  EXPECT_TRUE(IsRed(Pixel(kWidth / 2, kHeight / 2)));
+  box.transform().SetPosition({0, 0, 5});
+  Frame();
+  EXPECT_FALSE(IsRed(Pixel(kWidth / 2, kHeight / 2)));
+}
+
+TEST_F(RendererTest, UpIsUpAndRightIsRightOnTheScreen) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddBox({1.2f, 1.8f, 5}, {1, 0, 0, 1}, Look::Flat, 0.6f);
+  Frame();
+  // Up and to the right of the centre in the picture, as the conversions say.
+  const vec3 s = Camera::Main(world())->WorldToScreenPoint({1.2f, 1.8f, 5}, engine->screen);
+  EXPECT_GT(s.x, kWidth / 2.0f);
+  EXPECT_GT(s.y, kHeight / 2.0f);
+  EXPECT_TRUE(IsRed(Pixel(static_cast<int>(s.x), static_cast<int>(s.y))));
+  EXPECT_FALSE(IsRed(Pixel(kWidth - 1 - static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y))));
+}
+
+TEST_F(RendererTest, InterfaceDrawsOverTheSceneInLayoutUnits) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  AddBox({0, 0, 5}, {1, 0, 0, 1}, Look::Flat, 3.0f);  // fills the middle
+  GameObject& canvas = ui::CreateCanvas(world(), "Canvas");
+  GameObject& o = ui::CreateUiObject(world(), "Corner", &canvas, {20, 20});
+  auto* rt = o.GetComponent<ui::RectTransform>();
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+  o.AddComponent<ui::Image>().color = {0, 1, 0, 1};
+  Frame();
+  // 20 units on a 128-pixel-high screen are 4 pixels.
+  EXPECT_EQ(Pixel(1, 1), glm::ivec3(0, 255, 0));
+  EXPECT_EQ(Pixel(3, 3), glm::ivec3(0, 255, 0));
+  EXPECT_NE(Pixel(5, 5), glm::ivec3(0, 255, 0));
+}
+
+TEST_F(RendererTest, CameraPictureShowsInARawImage) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  GameObject& modelCam = world().CreateObject("ModelCamera");
+  modelCam.transform.SetPosition({100, 0, 0});
+  auto& mc = modelCam.AddComponent<Camera>();
+  mc.cullingMask = 1u << LAYER_UI;
+  mc.backgroundColor = {0, 0, 1, 1};
+  auto picture = std::make_shared<RenderTexture>(32, 32);
+  modelCam.AddComponent<CameraTarget>().texture = picture;
+  MeshRenderer& model = AddBox({100, 0, 3}, {1, 0, 0, 1}, Look::Flat, 1.0f);
+  model.gameObject().layer = LAYER_UI;
+  GameObject& canvas = ui::CreateCanvas(world(), "Canvas");
+  GameObject& view = ui::CreateUiObject(world(), "View", &canvas);
+  view.GetComponent<ui::RectTransform>()->Stretch();
+  view.AddComponent<ui::RawImage>().texture = picture->ColorTexture();
+  Frame();
+  EXPECT_TRUE(IsRed(Pixel(kWidth / 2, kHeight / 2)));  // the model in the middle of the picture
+  EXPECT_EQ(Pixel(1, 1), glm::ivec3(0, 0, 255));       // the picture's background
+}
+
+TEST_F(RendererTest, BlurSoftensEdgesWhileEnabled) {
+  Camera& cam = AddCamera({0, 0, 0}, {0, 0, 0});
+  AddBox({-1.5f, 0, 5}, {1, 1, 1, 1}, Look::Flat, 3.0f);  // the left half white, a hard edge at x = 0
+  auto& blur = cam.gameObject().AddComponent<BlurEffect>();
+  blur.SetEnabled(false);
+  Frame();
+  auto edgeGreys = [&] {
+    int n = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      const int v = Pixel(x, kHeight / 2).r;
+      if (v > 20 && v < 235) ++n;
+    }
+    return n;
+  };
+  EXPECT_LE(edgeGreys(), 1);
+  blur.SetEnabled(true);
+  Frame();
+  EXPECT_GE(edgeGreys(), 4);
+}
+
+TEST_F(RendererTest, SkinnedVerticesFollowTheirBone) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  GameObject& bone = world().CreateObject("bone");
+  GameObject& o = world().CreateObject("Skinned");
+  auto& r = o.AddComponent<SkinnedMeshRenderer>();
+  r.mesh = Mesh::Box(vec3(0.6f));
+  r.mesh->joints.assign(r.mesh->positions.size(), glm::u16vec4(0));
+  r.mesh->weights.assign(r.mesh->positions.size(), vec4(1, 0, 0, 0));
+  r.sharedMaterial = std::make_shared<Material>();
+  r.sharedMaterial->look = Look::Flat;
+  r.sharedMaterial->color = {1, 0, 0, 1};
+  r.bones = {bone.Handle()};
+  r.inverseBindMatrices = {mat4(1.0f)};
+  bone.transform.SetPosition({0, 0, 5});
+  Frame();
+  EXPECT_TRUE(IsRed(Pixel(kWidth / 2, kHeight / 2)));
+  bone.transform.SetPosition({1.5f, 0, 5});
+  Frame();
+  EXPECT_FALSE(IsRed(Pixel(kWidth / 2, kHeight / 2)));
+  const vec3 s = Camera::Main(world())->WorldToScreenPoint({1.5f, 0, 5}, engine->screen);
+  EXPECT_TRUE(IsRed(Pixel(static_cast<int>(s.x), static_cast<int>(s.y))));
+}
+
+TEST_F(RendererTest, MaterialInstancesLeaveTheSharedMaterialAlone) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  MeshRenderer& a = AddBox({-1, 0, 5}, {1, 0, 0, 1}, Look::Flat, 0.8f);
+  MeshRenderer& b = AddBox({1, 0, 5}, {1, 0, 0, 1}, Look::Flat, 0.8f);
+  b.sharedMaterial = a.sharedMaterial;
+  b.SetColor({0, 1, 0, 1});  // a tween would do this
+  EXPECT_EQ(a.sharedMaterial->color, vec4(1, 0, 0, 1));
+  Frame();
+  const Camera* cam = Camera::Main(world());
+  const vec3 pa = cam->WorldToScreenPoint({-1, 0, 5}, engine->screen),
+             pb = cam->WorldToScreenPoint({1, 0, 5}, engine->screen);
+  EXPECT_TRUE(IsRed(Pixel(static_cast<int>(pa.x), static_cast<int>(pa.y))));
+  EXPECT_EQ(Pixel(static_cast<int>(pb.x), static_cast<int>(pb.y)), glm::ivec3(0, 255, 0));
+}
+
+// A small fixed scene against the committed picture: a broken shader, a lost
+// light or a flipped convention shows up here. WUMBLES_UPDATE_REFERENCE=1
+// writes the picture anew.
+TEST_F(RendererTest, FixedSceneMatchesTheReferencePicture) {
+  AddCamera({0, 1.2f, -4}, {12, 0, 0}).backgroundColor = {0.2f, 0.2f, 0.3f, 1};
+  GameObject& settingsObject = world().CreateObject("RenderSettings");
+  auto& settings = settingsObject.AddComponent<RenderSettings>();
+  settings.ambientLight = {0.35f, 0.33f, 0.4f, 1};
+  settings.skybox = std::make_shared<Material>();
+  settings.skybox->look = Look::Sky;
+  settings.skybox->color = {0.3f, 0.5f, 0.9f, 1};
+  GameObject& sunObject = world().CreateObject("Sun");
+  sunObject.transform.SetEulerAngles({45, 30, 0});
+  auto& sun = sunObject.AddComponent<Light>();
+  sun.type = LightType::Directional;
+  sun.intensity = 0.9f;
+  GameObject& lamp = world().CreateObject("Lamp");
+  lamp.transform.SetPosition({1.5f, 1.0f, -0.5f});
+  auto& lampLight = lamp.AddComponent<Light>();
+  lampLight.color = {0.3f, 0.6f, 1.0f, 1};
+  lampLight.range = 3;
+  GameObject& floor = world().CreateObject("Floor");
+  auto& fr = floor.AddComponent<MeshRenderer>();
+  fr.mesh = Mesh::Plane({6, 6});
+  fr.sharedMaterial = std::make_shared<Material>();
+  fr.sharedMaterial->color = {0.8f, 0.6f, 0.4f, 1};
+  AddBox({0, 0.5f, 0}, {1, 0.4f, 0.4f, 1}, Look::Soft, 1.0f).castShadows = true;
+  auto sphere = [&](vec3 p, Look look, vec4 color) {
+    GameObject& o = world().CreateObject("Sphere");
+    o.transform.SetPosition(p);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Sphere(0.4f, 24);
+    r.sharedMaterial = std::make_shared<Material>();
+    r.sharedMaterial->look = look;
+    r.sharedMaterial->color = color;
+  };
+  sphere({-1.3f, 0.4f, -0.5f}, Look::Gold, vec4(1));
+  sphere({1.3f, 0.4f, -0.5f}, Look::Clear, {0.8f, 0.9f, 1, 0.5f});
+  sphere({0.0f, 1.4f, 0.5f}, Look::Reflection, {0.5f, 0.8f, 1, 1});
+  GameObject& sparks = world().CreateObject("Sparks");
+  sparks.transform.SetPosition({-1, 1.5f, 0});
+  auto& ps = sparks.AddComponent<ParticleSystem>();
+  ps.seed = 7;
+  ps.bursts = {{0, 12}};
+  ps.startColor = {1, 1, 0.5f, 1};
+  ps.Simulate(0.3f, true);
+  ps.SetEnabled(false);  // frozen: the frame shows exactly the simulated state
+  ps.SetEnabled(true);
+  GameObject& canvas = ui::CreateCanvas(world(), "Canvas");
+  GameObject& bar = ui::CreateUiObject(world(), "Bar", &canvas, {200, 60});
+  auto* brt = bar.GetComponent<ui::RectTransform>();
+  brt->anchorMin = brt->anchorMax = {0.5f, 0};
+  brt->SetAnchoredPosition({0, 50});
+  bar.AddComponent<ui::Image>().color = {1, 0.8f, 0.3f, 0.9f};
+  GameObject& label = ui::CreateUiObject(world(), "Label", &bar, {200, 60});
+  auto& text = label.AddComponent<ui::Text>();
+  text.text = "Aあ漢";
+  text.fontSize = 40;
+  text.alignment = text::TextAnchor::MiddleCenter;
+  text.color = {0.3f, 0.2f, 0, 1};
+  engine->time.timeScale = 0.0f;  // no movement in the frame
+  Frame();
+
+  const std::string reference = std::string(WUMBLES_SOURCE_DIR) + "/tests/data/render/fixed_scene.png";
+  if (std::getenv("WUMBLES_UPDATE_REFERENCE")) {
+    ASSERT_TRUE(WritePng(reference, pixels, w, h));
+    GTEST_SKIP() << "reference written to " << reference;
+  }
+  int rw = 0, rh = 0, n = 0;
+  stbi_set_flip_vertically_on_load(0);  // rows from the top, as ReadPixels gives them
+  unsigned char* ref = stbi_load(reference.c_str(), &rw, &rh, &n, 4);
+  ASSERT_NE(ref, nullptr) << "no reference picture; run with WUMBLES_UPDATE_REFERENCE=1";
+  ASSERT_EQ(rw, w);
+  ASSERT_EQ(rh, h);
+  long long sum = 0;
+  int bad = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(static_cast<int>(pixels[i + c]) - static_cast<int>(ref[i + c]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 24) ++bad;
+  }
+  stbi_image_free(ref);
+  const std::string actual = (std::filesystem::temp_directory_path() / "fixed_scene_actual.png").string();
+  const double mean = static_cast<double>(sum) / static_cast<double>(pixels.size() / 4 * 3);
+  const int allowed = w * h / 100;  // 1 % of the pixels may differ (rasteriser rounding)
+  if (bad > allowed || mean > 2.0) WritePng(actual, pixels, w, h);
+  EXPECT_LE(bad, allowed) << "pixels off; this frame is in " << actual;
+  EXPECT_LE(mean, 2.0) << "mean difference per channel; this frame is in " << actual;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RendererTest, RadialFillDrawsItsShareOfTheCircle) {
+  AddCamera({0, 0, 0}, {0, 0, 0});
+  GameObject& canvas = ui::CreateCanvas(world(), "Canvas");
+  GameObject& o = ui::CreateUiObject(world(), "Timer", &canvas);
+  o.GetComponent<ui::RectTransform>()->Stretch();
+  auto& image = o.AddComponent<ui::Image>();
+  image.color = {0, 1, 0, 1};
+  image.type = ui::ImageType::Filled;
+  image.fillMethod = ui::FillMethod::Radial360;
+  image.fillAmount = 0.5f;  // from the top, clockwise: the right half
+  Frame();
+  EXPECT_EQ(Pixel(kWidth * 3 / 4, kHeight / 2), glm::ivec3(0, 255, 0));
+  EXPECT_NE(Pixel(kWidth / 4, kHeight / 2), glm::ivec3(0, 255, 0));
+}
+
+}  // namespace
