@@ -2,6 +2,7 @@
 // it headless (no window, GPU or sound) for tests and automation scripts.
 
 #include "platform/Automation.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
@@ -213,6 +214,8 @@ int main(int argc, char** argv) {
   auto physics = platform::InstallPhysics(engine);
   auto animation = platform::InstallAnimation(engine);
   auto audio = platform::InstallAudio(engine);
+  // The advertising network and its overlay, kept across every scene.
+  platform::ads::InstallAdNetwork(engine);
   if (opt.seed) engine.random.Seed(*opt.seed);
   if (std::string error; !scenes::LoadContent(engine, error)) {
     std::fprintf(stderr, "wumbles: the game's tables cannot be used: %s\n", error.c_str());
