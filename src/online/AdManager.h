@@ -1,0 +1,47 @@
+#pragma once
+// The advert policy that the game calls: banners, the reward that the next
+// rewarded video is for and its granting, and the short notice before an
+// interstitial. It outlives scene changes and shares its object with the
+// AdProvider, which talks to the advertising SDK.
+
+#include "platform/Coroutine.h"
+#include "state/SceneSingleton.h"
+
+#include <cstdint>
+
+class AdProvider;
+
+enum class RewardType : int32_t { Wand = 0, Time = 1, Test = 2 };
+
+class AdManager : public SceneSingleton<AdManager> {
+  WUMBLES_COMPONENT(AdManager)
+
+ public:
+  bool isLoadedReward = false;
+  RewardType rewardType = RewardType::Wand;
+  static inline bool created = false;
+  bool canWacthMovie = false;
+
+  void Awake() override;
+
+  void ShowBanner();
+  void ShowSmartBanner();
+  void HideBanner();
+  // Shows an interstitial at once, when one is ready.
+  void ShowInters();
+  // The notice, 1.5 s, then the interstitial (started after a wumble is
+  // sprayed away following a use of the normal compass).
+  [[nodiscard]] platform::Task ShowIntersSequence();
+  // The caller sets rewardType first.
+  void ShowVideo();
+  // Waits 0.5 s, then grants the reward of rewardType.
+  [[nodiscard]] platform::Task GetRewardSequence();
+  // Waits 0.5 s, then starts the music again if it is silent and wanted.
+  [[nodiscard]] platform::Task ResumeBGMSequence();
+
+  static void RegisterMethods(platform::MethodTable<AdManager>& t);
+
+ private:
+  [[nodiscard]] AdProvider* Provider() const;
+  bool isDuplicate = false;
+};

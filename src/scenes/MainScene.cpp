@@ -1,0 +1,476 @@
+#include "scenes/MainScene.h"
+
+#include "creatures/CharacterMotion.h"
+#include "creatures/WumbleManager.h"
+#include "debug/DebugManager.h"
+#include "online/AdManager.h"
+#include "online/AdProvider.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Layers.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Model.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ModelRendering.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/EventSystem.h"
+#include "presentation/SoundManager.h"
+#include "room/ItemManager.h"
+#include "room/MainScript.h"
+#include "scenes/MainLayout.h"
+#include "state/DataManager.h"
+#include "state/DataTables.h"
+#include "story/TextManager.h"
+#include "world/TimeManager.h"
+#include "world/WeatherManager.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace scenes {
+namespace {
+
+using namespace platform;
+using namespace platform::ui;
+
+// Keeps the sky plane behind the windows showing the scene's sky of the
+// hour (the lighting changes the scene's sky material only).
+class SkyPlaneFollowsSky : public Behaviour<SkyPlaneFollowsSky> {
+  WUMBLES_COMPONENT(SkyPlaneFollowsSky)
+
+ public:
+  void LateUpdate() override {
+    auto* r = GetComponent<MeshRenderer>();
+    const RenderSettings* settings = RenderSettings::Find(Engine::Get().world);
+    if (!r || !settings || !settings->skybox || settings->skybox == shown) return;
+    shown = settings->skybox;
+    Material& m = r->GetMaterial();
+    m.look = Look::Flat;
+    m.mainTexture = shown->mainTexture;
+    m.color = vec4(1.0f);
+  }
+
+ private:
+  std::shared_ptr<Material> shown;
+};
+
+std::shared_ptr<Material> SkyMaterial(const char* name) {
+  auto m = std::make_shared<Material>();
+  m->name = name;
+  m->look = Look::Sky;
+  m->mainTexture = Texture::LoadCached(AssetPath(fmt::format("textures/Sky/{}.png", name)));
+  return m;
+}
+
+SoundClip Clip(const std::string& path) { return Engine::Get().resources.Load<AudioClip>(path); }
+
+// The language the pictures with words are built in: the saved one, or the
+// device's for a first start.
+int PictureLanguageNo() {
+  Engine& engine = Engine::Get();
+  if (engine.store().HasKey(DataManager::KEY_LANGUAGE))
+    return engine.store().GetInt(DataManager::KEY_LANGUAGE);
+  switch (engine.device().Language()) {
+    case SystemLanguage::Japanese:
+      return 1;
+    case SystemLanguage::ChineseTraditional:
+      return 3;
+    case SystemLanguage::ChineseSimplified:
+    case SystemLanguage::Chinese:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+// ------------------------------------------------------------ managers
+
+void BuildPersistentManagers(World& world) {
+  Engine& engine = Engine::Get();
+  auto& data = world.CreateObject("DataManager").AddComponent<DataManager>();
+  if (const auto* tables = engine.Service<DataTables>()) {
+    data.tutorialData = &tables->tutorialData;
+    data.endingData = &tables->endingData;
+    data.explainData = &tables->explainData;
+    data.wumbleData = &tables->wumbleData;
+    data.pointData = &tables->pointData;
+  }
+  auto& adObject = world.CreateObject("AdManager");
+  adObject.AddComponent<AdManager>();
+  auto& provider = adObject.AddComponent<AdProvider>();
+  provider.BUNNER_ID_ANDROID = "wumbles-banner-android";
+  provider.BUNNER_ID_IOS = "wumbles-banner-ios";
+  provider.SMART_BUNNER_ID_ANDROID = "wumbles-smart-banner-android";
+  provider.SMART_BUNNER_ID_IOS = "wumbles-smart-banner-ios";
+  provider.INTERS_ID_ANDROID = "wumbles-inters-android";
+  provider.INTERS_ID_IOS = "wumbles-inters-ios";
+  provider.REWARD_VIDEO_ID_ANDROID = "wumbles-reward-android";
+  provider.REWARD_VIDEO_ID_IOS = "wumbles-reward-ios";
+  world.CreateObject("DebugManager").AddComponent<DebugManager>().isDebugMode = engine.debugMode;
+}
+
+void BuildSoundManager(World& world) {
+  auto& object = world.CreateObject("SoundManager");
+  auto& sound = object.AddComponent<SoundManager>();
+  auto& bgm = object.AddComponent<AudioSource>();
+  bgm.loop = true;
+  sound.audioBGM = &bgm;
+  sound.audioSE = &object.AddComponent<AudioSource>();
+  const struct {
+    SoundClip SoundManager::*slot;
+    const char* path;
+  } clips[] = {
+      {&SoundManager::BGM_title, "bgm/BGM_title"},
+      {&SoundManager::BGM_main, "bgm/BGM_main"},
+      {&SoundManager::BGM_god, "bgm/BGM_god"},
+      {&SoundManager::BGM_zukan, "bgm/BGM_zukan"},
+      {&SoundManager::BGM_orgel, "bgm/BGM_orgel"},
+      {&SoundManager::BGM_ending, "bgm/BGM_ending"},
+      {&SoundManager::SE_camera, "se/SE_camera"},
+      {&SoundManager::SE_coin, "se/SE_coin"},
+      {&SoundManager::SE_delete1, "se/SE_delete1"},
+      {&SoundManager::SE_delete2, "se/SE_delete2"},
+      {&SoundManager::SE_delete3, "se/SE_delete3"},
+      {&SoundManager::SE_duck0, "se/SE_duck0"},
+      {&SoundManager::SE_duck1, "se/SE_duck1"},
+      {&SoundManager::SE_duck2, "se/SE_duck2"},
+      {&SoundManager::SE_duck3, "se/SE_duck3"},
+      {&SoundManager::SE_duck4, "se/SE_duck4"},
+      {&SoundManager::SE_get, "se/SE_get"},
+      {&SoundManager::SE_god, "se/SE_god"},
+      {&SoundManager::SE_hit_wall, "se/SE_hit_wall"},
+      {&SoundManager::SE_horror, "se/SE_horror"},
+      {&SoundManager::SE_level_up, "se/SE_level_up"},
+      {&SoundManager::SE_levelup, "se/SE_levelup"},
+      {&SoundManager::SE_light, "se/SE_light"},
+      {&SoundManager::SE_chips, "se/SE_chips"},
+      {&SoundManager::SE_sendMessage, "se/SE_sendMessage"},
+      {&SoundManager::SE_spray, "se/SE_spray"},
+      {&SoundManager::SE_spring1, "se/SE_spring1"},
+      {&SoundManager::SE_spring2, "se/SE_spring2"},
+      {&SoundManager::SE_spring3, "se/SE_spring3"},
+      {&SoundManager::SE_spring4, "se/SE_spring4"},
+      {&SoundManager::SE_spring5, "se/SE_spring5"},
+      {&SoundManager::SE_switch, "se/SE_switch"},
+      {&SoundManager::SE_twinkle, "se/SE_twinkle"},
+  };
+  for (const auto& c : clips) sound.*c.slot = Clip(c.path);
+}
+
+// ------------------------------------------------------------ the room
+
+struct Room {
+  GameObject* root = nullptr;
+  GameObject* sun = nullptr;
+  GameObject* roomLight = nullptr;
+  GameObject* tvLight = nullptr;
+  GameObject* entranceLight = nullptr;
+  GameObject* curtains[4] = {};
+};
+
+// A light on a placeholder node of the room (or a new object when the
+// model lacks it), coloured as the node's extras say.
+GameObject& PlaceLight(World& world, const char* node, LightType type, vec4 color, float intensity,
+                       float range, vec3 fallback) {
+  GameObject* o = world.Find(node);
+  if (!o) {
+    o = &world.CreateObject(node);
+    o->transform.SetPosition(fallback);
+  }
+  auto& light = o->AddComponent<Light>();
+  light.type = type;
+  light.color = color;
+  light.intensity = intensity;
+  light.range = range;
+  return *o;
+}
+
+Room BuildRoom(World& world) {
+  Engine& engine = Engine::Get();
+  Room room;
+  auto settingsObject = &world.CreateObject("RenderSettings");
+  auto& settings = settingsObject->AddComponent<RenderSettings>();
+  settings.ambientLight = {0.82f, 0.65f, 0.53f, 1.0f};
+  settings.skybox = SkyMaterial("Noon");
+
+  if (auto model = engine.resources.Load<ModelData>("Room")) {
+    room.root = &InstantiateModel(world, model, nullptr, RenderedModelOptions(true));
+  } else {
+    room.root = &world.CreateObject("Room");
+  }
+  if (GameObject* sky = world.Find("SkyPlane")) sky->AddComponent<SkyPlaneFollowsSky>();
+
+  // The sun's angles and colours follow the clock; the night lights are
+  // switched by the lighting.
+  room.sun = &PlaceLight(world, "SunLight", LightType::Directional, {1.0f, 0.95f, 0.85f, 1.0f}, 0.5f, 0.0f,
+                         {12.0f, 12.0f, -4.0f});
+  room.sun->transform.SetEulerAngles({50.0f, -30.0f, 0.0f});
+  room.sun->name = "Sun";
+  room.roomLight = &PlaceLight(world, "RoomLight", LightType::Point, {1.0f, 0.85f, 0.65f, 1.0f}, 1.0f, 22.0f,
+                               {0.0f, 8.0f, 0.0f});
+  room.tvLight = &PlaceLight(world, "TvLight", LightType::Point, {0.45f, 0.55f, 1.0f, 1.0f}, 1.2f, 9.0f,
+                             {-2.3f, 1.75f, -8.9f});
+  room.entranceLight = &PlaceLight(world, "EntranceLight", LightType::Point, {1.0f, 0.8f, 0.55f, 1.0f}, 0.6f,
+                                   8.0f, {4.7f, 6.2f, 9.2f});
+  room.tvLight->SetActive(false);
+  for (int i = 0; i < 4; ++i) room.curtains[i] = world.Find(fmt::format("Curtain{}", i + 1));
+  return room;
+}
+
+// ------------------------------------------------------------ cameras
+
+struct Cameras {
+  GameObject* rig = nullptr;
+  Camera* main = nullptr;
+  BlurEffect* blur = nullptr;
+  GameObject* target = nullptr;
+  Camera* overlay = nullptr;
+};
+
+Cameras BuildCameras(World& world) {
+  Cameras c;
+  const vec3 start(MAIN_START_POS[0], MAIN_START_POS[1], MAIN_START_POS[2]);
+  const vec3 startEuler(MAIN_START_EULER[0], MAIN_START_EULER[1], MAIN_START_EULER[2]);
+  c.rig = &world.CreateObject("CameraRig");
+  c.rig->transform.SetPosition(start);
+  c.rig->transform.SetEulerAngles(startEuler);
+  GameObject& camera = world.CreateObject("Main Camera", c.rig);
+  camera.tag = "MainCamera";
+  // The view pitches down by 4 degrees per metre of height, as it settles.
+  camera.transform.SetLocalEulerAngles({start.y * 4.0f, 0.0f, 0.0f});
+  auto& cam = camera.AddComponent<Camera>();
+  cam.fieldOfView = 60.0f;
+  cam.nearClipPlane = 0.05f;
+  cam.farClipPlane = 120.0f;
+  cam.cullingMask = ~((1u << LAYER_UI) | (1u << LAYER_OVERLAY));
+  cam.backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
+  camera.AddComponent<AudioListener>();
+  c.main = &cam;
+  auto& blur = camera.AddComponent<BlurEffect>();
+  blur.tint = {0.85f, 0.85f, 0.9f, 1.0f};
+  blur.SetEnabled(false);
+  c.blur = &blur;
+
+  // The body the gestures move; the rig follows it. It bumps into walls and
+  // furniture but passes through wumbles.
+  GameObject& target = world.CreateObject("CamTarget");
+  target.layer = LAYER_CAMERA;
+  target.transform.SetPosition(start);
+  target.transform.SetEulerAngles(startEuler);
+  target.AddComponent<SphereCollider>().radius = 0.3f;
+  auto& body = target.AddComponent<Rigidbody>();
+  body.mass = 1.0f;
+  body.useGravity = false;
+  body.freezeRotation = true;
+  body.drag = 3.0f;
+  c.target = &target;
+
+  // The overlay camera: orthographic, one world unit per interface unit,
+  // with the screen's centre at the origin; it draws over the room.
+  GameObject& overlay = world.CreateObject("Camera2D");
+  overlay.transform.SetPosition({0.0f, 0.0f, -100.0f});
+  auto& oc = overlay.AddComponent<Camera>();
+  oc.orthographic = true;
+  oc.orthographicSize = 320.0f;
+  oc.nearClipPlane = 0.1f;
+  oc.farClipPlane = 200.0f;
+  oc.depth = 1.0f;
+  oc.clearColor = false;
+  oc.cullingMask = 1u << LAYER_OVERLAY;
+  c.overlay = &oc;
+  return c;
+}
+
+// ------------------------------------------------------------ templates
+
+struct Templates {
+  GameObject* wumble = nullptr;
+  GameObject* kingHouse = nullptr;
+  std::vector<ObjectHandle> food;
+  GameObject* sleepBubble = nullptr;
+  GameObject* coin = nullptr;
+  GameObject* compass = nullptr;  // a scene object: the room's pointer
+};
+
+GameObject* ModelTemplate(World& world, const char* name) {
+  auto model = Engine::Get().resources.Load<ModelData>(name);
+  return model ? &CreateModelTemplate(world, model, RenderedModelOptions(true)) : nullptr;
+}
+
+Templates BuildTemplates(World& world) {
+  Engine& engine = Engine::Get();
+  Templates t;
+  if (auto model = engine.resources.Load<ModelData>("Wumble")) {
+    auto controller = engine.resources.Load<AnimatorController>("Wumble");
+    t.wumble = &CreateModelTemplate(world, model, RenderedModelOptions(true));
+    auto& animator = t.wumble->AddComponent<Animator>();
+    if (controller) animator.SetController(controller);
+    t.wumble->AddComponent<CharacterMotion>();
+  }
+  t.kingHouse = ModelTemplate(world, "KingHouse");
+  for (int kind = 0; kind < 6; ++kind)
+    if (GameObject* food = ModelTemplate(world, fmt::format("Food{}", kind).c_str()))
+      t.food.emplace_back(food);
+  t.sleepBubble = ModelTemplate(world, "SleepBubble");
+  t.coin = ModelTemplate(world, "Coin");
+  if (auto model = engine.resources.Load<ModelData>("Compass")) {
+    t.compass = &InstantiateModel(world, model, nullptr, RenderedModelOptions(false));
+    t.compass->name = "CompassObj";
+    t.compass->SetActive(false);  // shown while it points at a wumble
+  }
+  return t;
+}
+
+// ------------------------------------------------------------ binding
+
+void OnClick(GameObject* button, ObjectHandle target, const char* method, CallArg argument = {}) {
+  if (!button) return;
+  if (auto* b = button->GetComponent<Button>()) b->onClick.AddCall(target, method, std::move(argument));
+}
+
+void BindControls(const MainLayout& ui, GameObject& managers, GameObject& ads, GameObject& system,
+                  GameObject& wumbles) {
+  const ObjectHandle m = managers.Handle();
+  OnClick(ui.menuBtn, m, "PushMenu");
+  OnClick(ui.levelUpBtn, m, "LevelUp");
+  OnClick(ui.levelUpCloseBtn, m, "HideLevelUpPanel");
+  OnClick(ui.btn_manual, m, "OpenCloseManual");
+  OnClick(ui.manualCloseBtn, m, "OpenCloseManual");
+  OnClick(ui.btn_setting, m, "OpenCloseSetting");
+  OnClick(ui.settingCloseBtn, m, "OpenCloseSetting");
+  OnClick(ui.btnAbout, m, "OpenAboutThisApp");
+  OnClick(ui.btnCredit, m, "OpenCredit");
+  OnClick(ui.CreditWindow, m, "OpenCredit");
+  OnClick(ui.reviewBtn, m, "OpenReviewPage");
+  OnClick(ui.reviewLaterBtn, m, "OpenRequestReviewPanel", false);
+  OnClick(ui.btn_campos, m, "ChangeCamPos");
+  OnClick(ui.NovelNextBtn, m, "NextTextMain");
+  OnClick(ui.BtnEpilogue, m, "TransitionEnding");
+  OnClick(ui.NovelPanel, m, "NextText");
+  // Item window.
+  OnClick(ui.tab_item, m, "OpenCloseItemWindow", true);
+  OnClick(ui.itemCloseBtn, m, "OpenCloseItemWindow", false);
+  OnClick(ui.compassBtn, m, "UseCompass");
+  OnClick(ui.wandBtn, m, "UseWand");
+  OnClick(ui.goldCompassBtn, m, "UseGoldCompass");
+  OnClick(ui.goldWandBtn, m, "UseGoldWand");
+  OnClick(ui.lastChoiceBtn[0], m, "LastChoice1");
+  OnClick(ui.lastChoiceBtn[1], m, "LastChoice2");
+  OnClick(ui.lastChoiceBtn[2], m, "LastChoice3");
+  // Adverts.
+  OnClick(ui.RewardAdsBtn, ads.Handle(), "ShowMovieWindow");
+  OnClick(ui.movieCloseBtn, ads.Handle(), "ShowMovieWindow");
+  OnClick(ui.movieWatchBtn, ads.Handle(), "ShowVideo");
+  OnClick(ui.btnCut60s, wumbles.Handle(), "Cut50Sec");
+  // Scene flow.
+  OnClick(ui.tab_zukan, system.Handle(), "ChangeScean", std::string("Zukan"));
+  OnClick(ui.btn_shop, system.Handle(), "ChangeScean", std::string("Shop"));
+  OnClick(ui.quitYesBtn, system.Handle(), "QuitApp");
+  OnClick(ui.quitNoBtn, system.Handle(), "OpenQuitAppPanel");
+  // Settings: the language buttons pass their language, the sliders their value.
+  for (int lang = 1; lang <= 4; ++lang)
+    OnClick(ui.Btn_Language[static_cast<size_t>(lang)], system.Handle(), "ChangeLanguage", lang);
+  if (auto* s = ui.bgmSlider ? ui.bgmSlider->GetComponent<Slider>() : nullptr)
+    s->onValueChanged.AddCall(ui.bgmSlider->Handle(), "ChangeBGMVolume");
+  if (auto* s = ui.seSlider ? ui.seSlider->GetComponent<Slider>() : nullptr)
+    s->onValueChanged.AddCall(ui.seSlider->Handle(), "ChangeSEVolume");
+}
+
+}  // namespace
+
+void BuildMain(World& world) {
+  Engine& engine = Engine::Get();
+  // The event system first: its Update reads the pointer before the others.
+  world.CreateObject("EventSystem").AddComponent<EventSystem>();
+  BuildPersistentManagers(world);
+  BuildSoundManager(world);
+
+  const Room room = BuildRoom(world);
+  const Cameras cameras = BuildCameras(world);
+  const Templates templates = BuildTemplates(world);
+  const MainLayout ui = BuildMainLayout(world, PictureLanguageNo());
+  (void)engine;
+
+  // The screen-flow manager's object (scene changes, quitting, language):
+  // the controls that leave the room call it by name.
+  GameObject& system = world.CreateObject("SystemManager");
+
+  // The object of the room's managers: text rows call methods by name on
+  // every component of it.
+  GameObject& managers = world.CreateObject("Common");
+  auto& main = managers.AddComponent<MainScript>();
+  main.pointText = ui.pointText;
+  main.levelText = ui.levelText;
+  main.nextPointText = ui.nextPointText;
+  main.levelUpText = ui.levelUpText;
+  main.levelUpBtn = ui.levelUpBtn;
+  main.LevelUpPanel = ui.LevelUpPanel;
+  main.LevelUp1 = ui.LevelUp1;
+  main.LevelUp2 = ui.LevelUp2;
+  main.LevelUp3 = ui.LevelUp3;
+  main.LevelUp4 = ui.LevelUp4;
+  main.LevelUp4Text = ui.LevelUp4Text;
+  main.IntersAdPanel = ui.IntersAdPanel;
+
+  auto& text = managers.AddComponent<TextManager>();
+  text.NovelPanel = ui.NovelPanel;
+  text.NovelName_satoko = ui.NovelName_satoko;
+  text.NovelName_god = ui.NovelName_god;
+  text.NovelArrow = ui.NovelArrow;
+  text.NovelText = ui.NovelText;
+  text.NovelBackground = ui.NovelBackground;
+  text.God_BG = ui.God_BG;
+  text.Satoko_BG = ui.Satoko_BG;
+  text.Other_BG = ui.Other_BG;
+  text.foreignFont = text::Font::Bundled(PictureLanguageNo() == 3   ? text::Font::Face::TraditionalChinese
+                                         : PictureLanguageNo() == 4 ? text::Font::Face::SimplifiedChinese
+                                                                    : text::Font::Face::Japanese);
+
+  managers.AddComponent<ItemManager>();
+
+  auto& time = managers.AddComponent<TimeManager>();
+  time.magicalTimeText = ui.magicalTimeText;
+  time.foodBox = &world.CreateObject("FoodBox");
+  time.foodModel = templates.food;
+
+  auto& weather = managers.AddComponent<WeatherManager>();
+  weather.SkyBoxMorning = SkyMaterial("Morning");
+  weather.SkyBoxNoon = SkyMaterial("Noon");
+  weather.SkyBoxSunset = SkyMaterial("Sunset");
+  weather.SkyBoxNight = SkyMaterial("Night");
+  weather.curtain1 = room.curtains[0];
+  weather.curtain2 = room.curtains[1];
+  weather.curtain3 = room.curtains[2];
+  weather.curtain4 = room.curtains[3];
+  weather.sunLight = room.sun;
+  weather.roomLight = room.roomLight;
+  weather.tvLight = room.tvLight;
+
+  // The wumbles' object: population and looks.
+  GameObject& wumbleObject = world.CreateObject("WumbleManager");
+  auto& wumbles = wumbleObject.AddComponent<WumbleManager>();
+  wumbles.wumbleModel = templates.wumble;
+  wumbles.KingHouseModel = templates.kingHouse;
+  wumbles.nextApperTime = MAIN_NEXT_APPER_TIME;
+  wumbles.wumbleFolder = &world.CreateObject("WumbleFolder");
+  wumbles.apperMark = ui.apperMark;
+  wumbles.timerMark = ui.timerMark;
+  wumbles.btnCut60s = ui.btnCut60s;
+  wumbles.sideBaseImage = ui.sideBaseImage;
+  wumbles.timerText = ui.timerText;
+  wumbles.timeBarImage = ui.timeBarImage;
+  wumbles.NewWumbleInfo = ui.NewWumbleInfo;
+
+  BindControls(ui, managers, *world.Find("AdManager"), system, wumbleObject);
+  // The aiming ends through the camera rig (MoveCamera clears its target).
+  OnClick(ui.aimingOffBtn, cameras.rig->Handle(), "AimingOff");
+  (void)cameras;
+}
+
+}  // namespace scenes

@@ -1,0 +1,235 @@
+#include "world/TimeManager.h"
+
+#include "platform/Log.h"
+#include "platform/ui/Graphics.h"
+#include "room/ItemManager.h"
+#include "state/DataManager.h"
+#include "state/DumpSection.h"
+#include "story/TextManager.h"
+#include "world/WeatherManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
+
+using namespace platform;
+
+int64_t TimeManager::Now() { return Engine::Get().clock().UtcNowTicks(); }
+
+bool TimeManager::ReadStamp(const char* key, std::string& text, int64_t& ticks) {
+  text = Engine::Get().store().GetString(key);
+  const std::optional<int64_t> parsed = ParseTicks(text);
+  if (!parsed) {
+    Log::Errorf("{}の時刻が読めません: \"{}\"", key, text);
+    return false;
+  }
+  ticks = *parsed;
+  return true;
+}
+
+void TimeManager::OnDestroy() { Engine::Get().RemoveDumpSection("timers"); }
+
+void TimeManager::Awake() {
+  AddDumpSection<TimeManager>(*this, "timers", [](const TimeManager& t) {
+    nlohmann::json j;
+    j["waitCount"] = t.waitCount;
+    j["magicalTimeNo"] = t.magicalTimeNo;
+    j["magicalTimeCount"] = t.magicalTimeCount;
+    j["magicalTimeShown"] = DumpShown(t.magicalTimeText);
+    j["isCreatedFood"] = t.isCreatedFood;
+    nlohmann::json food = nlohmann::json::array();
+    if (const GameObject* box = t.foodBox.get())
+      for (const GameObject* f : box->Children())
+        if (!f->IsDestroyRequested()) food.push_back(DumpPlacement(*f));
+    j["food"] = std::move(food);
+    return j;
+  });
+  SettingsStore& store = Engine::Get().store();
+  if (store.GetString(DataManager::lastTimeData).empty()) {
+    UpdateTime();
+    UpdateLevelUpTime(0);
+    Log::Info("/------TimeManager初回------/");
+  } else {
+    Log::Info("/------TimeManager2回目以降の取得------/");
+    // A stamp that does not parse abandons the measurement of the time
+    // away: no count-up and no food from a corrupt store.
+    bool readable = ReadStamp(DataManager::lastTimeData, lastTimeString, lastTimeLong);
+    if (store.HasKey(DataManager::lastLevelUpTimeData))
+      (void)ReadStamp(DataManager::lastLevelUpTimeData, lastLevelUpTimeString, lastLevelUpTimeLong);
+    magicalTimeNo = store.GetInt(DataManager::KEY_MAGICAL_TIME);
+    if (magicalTimeNo != 0) {
+      if (ReadStamp(DataManager::lastMagicalTimeData, lastMagicalTimeString, lastMagicalTimeLong)) {
+        ApplyMagic(magicalTimeNo);
+      } else {
+        // Without its start the magic cannot be timed: end it rather than
+        // leave it running for ever.
+        UpdateMagicalTime(0);
+      }
+    }
+    Log::Info("<color=orange> 経過時間を取得 </color>\u3000Awake TimeManager");
+    if (readable) {
+      GetWaitingTime();
+      CreateWaitingFood();
+    }
+  }
+  if (ItemManager* items = ItemManager::Instance()) {
+    items->ResetCompassTimer();
+    if (!store.HasKey(DataManager::lastWandTimeData)) {
+      items->ResetWandTimer();
+    } else {
+      std::string text;
+      if (!ReadStamp(DataManager::lastWandTimeData, text, lastWandTimeLong)) items->ResetWandTimer();
+    }
+  }
+}
+
+void TimeManager::ApplyMagic(int32_t n) {
+  ItemManager* items = ItemManager::Instance();
+  if (!items) return;
+  switch (n) {
+    case 1:
+      items->MagicTimeSpeed(0.5f);
+      break;
+    case 2:
+      items->MagicTimeSpeed(3.0f);
+      break;
+    case 3:
+      items->MagicScale(0.4f);
+      break;
+    case 4:
+      items->MagicScale(5.0f);
+      break;
+    case 5:
+      items->MagicScale(20.0f);
+      break;
+    default:
+      break;
+  }
+}
+
+void TimeManager::UpdateTime() {
+  lastTimeLong = Now();
+  SettingsStore& store = Engine::Get().store();
+  store.SetString(DataManager::lastTimeData, FormatTicks(lastTimeLong));
+  store.Save();
+  Log::Info("データを保存");
+}
+
+void TimeManager::GetWaitingTime() {
+  // A stamp decades away (a clock far off) must not wrap around the 32-bit count.
+  const int64_t seconds = (Now() - lastTimeLong) / TICKS_PER_SECOND;
+  waitCount = static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
+  if (DataManager* data = DataManager::Instance()) data->GetCountUp();
+}
+
+int32_t TimeManager::FoodValue(int32_t w) {
+  if (w <= 300) return w / 60;
+  if (w <= 3600) return w / 600 + 5;
+  if (w <= 86400) return w / 3600 + 10;
+  if (w <= 864000) return w / 43200 + 32;
+  return 50;
+}
+
+void TimeManager::CreateWaitingFood() {
+  CreateFood(FoodValue(waitCount));
+  isCreatedFood = true;
+}
+
+void TimeManager::CreateFood(int32_t value) {
+  const int32_t kinds = std::min((Engine::Get().store().GetInt(DataManager::KEY_LEVEL) + 2) / 6, 6);
+  if (kinds <= 0) return;
+  Random& random = Engine::Get().random;
+  World& world = gameObject().GetWorld();
+  for (int32_t i = 0; i < value; ++i) {
+    const int kind = random.Range(0, kinds);
+    const GameObject* model = kind < static_cast<int>(foodModel.size()) ? foodModel[kind].get() : nullptr;
+    if (!model) {
+      Log::Errorf("foodModel {} がありません", kind);
+      continue;
+    }
+    GameObject& food = world.Instantiate(*model, foodBox.get());
+    const float x = random.Range(-3.5f, 3.5f);
+    const float z = random.Range(-3.5f, 3.5f);
+    food.transform.SetPosition(vec3(x, 0.15f, z));
+  }
+}
+
+void TimeManager::UpdateMagicalTime(int32_t n) {
+  lastMagicalTimeLong = Now();
+  magicalTimeNo = n;
+  SettingsStore& store = Engine::Get().store();
+  store.SetString(DataManager::lastMagicalTimeData, FormatTicks(lastMagicalTimeLong));
+  store.SetInt(DataManager::KEY_MAGICAL_TIME, n);
+  store.Save();
+}
+
+void TimeManager::SetMagicTextShown(bool shown) {
+  if (GameObject* o = magicalTimeText.get())
+    if (o->ActiveSelf() != shown) o->SetActive(shown);
+}
+
+void TimeManager::Update() {
+  if (magicalTimeNo == 0) return;
+  SetMagicTextShown(true);
+  magicalTimeCount = MAGIC_SECONDS - static_cast<int32_t>((Now() - lastMagicalTimeLong) / TICKS_PER_SECOND);
+  if (GameObject* o = magicalTimeText.get())
+    if (auto* text = o->GetComponent<ui::Text>())
+      text->text =
+          fmt::format("{:02}:{:02}", std::max(magicalTimeCount, 0) / 60, std::max(magicalTimeCount, 0) % 60);
+  if (magicalTimeCount <= 0) {
+    UpdateMagicalTime(0);
+    SetMagicTextShown(false);
+    if (TextManager* texts = TextManager::Instance()) texts->DisplayText(114, 114);
+    if (ItemManager* items = ItemManager::Instance()) {
+      items->MagicScale(1.0f);
+      items->MagicTimeSpeed(1.0f);
+    }
+  }
+}
+
+void TimeManager::OnApplicationPause(bool paused) {
+  if (paused) {
+    Log::Info("<color=aqua>経過時間を保存</color> at OnApplicationPause TimeManager");
+    if (DataManager* data = DataManager::Instance()) data->SaveCountUp();
+    isCreatedFood = false;
+    return;
+  }
+  if (auto* weather = gameObject().GetComponent<WeatherManager>()) {
+    weather->GetTime();
+    weather->ChangeWeather();
+  }
+  if (!isCreatedFood) {
+    Log::Info("<color=orange> 経過時間を取得 </color>\u3000OnApplicationPause TimeManager");
+    GetWaitingTime();
+    CreateWaitingFood();
+  }
+}
+
+void TimeManager::UpdateMovieTime() {
+  SettingsStore& store = Engine::Get().store();
+  store.SetString(DataManager::lastMovieTimeData, FormatTicks(Now()));
+  store.Save();
+}
+
+void TimeManager::UpdateLevelUpTime(int32_t /*level*/) {
+  lastLevelUpTimeLong = Now();
+  SettingsStore& store = Engine::Get().store();
+  store.SetString(DataManager::lastLevelUpTimeData, FormatTicks(lastLevelUpTimeLong));
+  store.Save();
+}
+
+void TimeManager::RemapReferences(const ReferenceMap& map) {
+  map.Remap(magicalTimeText);
+  map.Remap(foodBox);
+}
+
+void TimeManager::RegisterMethods(MethodTable<TimeManager>& t) {
+  t.Add("UpdateTime", &TimeManager::UpdateTime);
+  t.Add("GetWaitingTime", &TimeManager::GetWaitingTime);
+  t.Add("CreateWaitingFood", &TimeManager::CreateWaitingFood);
+  t.Add("CreateFood", &TimeManager::CreateFood);
+  t.Add("UpdateMagicalTime", &TimeManager::UpdateMagicalTime);
+  t.Add("UpdateMovieTime", &TimeManager::UpdateMovieTime);
+  t.Add("UpdateLevelUpTime", &TimeManager::UpdateLevelUpTime);
+}
