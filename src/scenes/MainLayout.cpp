@@ -437,7 +437,7 @@ void BuildPanels(Builder& b, MainLayout& m) {
     b.Pic("LabelLanguage", page, b.Words("settings/label_language"), kTopLeft, vec2(80.0f, -140.0f));
     // (The bundled faces carry only the characters the game uses, which do
     // not include 繁 and 简.)
-    const char* names[] = {"", "日本語", "English", "正體中文", "中文 (SC)"};
+    const char* names[] = {"", "日本語", "English", "繁體中文", "简体中文"};
     for (int lang = 1; lang <= 4; ++lang) {
       const float x = lang % 2 == 1 ? -70.0f : 70.0f;
       const float y = lang <= 2 ? -185.0f : -240.0f;
