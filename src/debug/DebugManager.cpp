@@ -1,5 +1,6 @@
 #include "debug/DebugManager.h"
 
+#include "debug/DebugOptions.h"
 #include "platform/Log.h"
 #include "state/ScenePersistence.h"
 #include "world/WeatherManager.h"
@@ -11,9 +12,11 @@ void DebugManager::Awake() { isDuplicate = !KeepFirstInstance(*this, created, "D
 void DebugManager::Start() {
   if (isDuplicate) return;
   Log::SetEnabled(isDebugMode);
-  // The options panel is a platform piece still to come; until then debug
-  // mode only records that it would be set up.
-  if (isDebugMode) panelInitialised = true;
+  // In a debug build the options panel lists the cheat commands.
+  if (isDebugMode) {
+    DebugOptions::OnStartup();
+    panelInitialised = true;
+  }
 }
 
 void DebugManager::StopTime() {

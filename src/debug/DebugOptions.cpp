@@ -2,12 +2,15 @@
 
 #include "creatures/WumbleManager.h"
 #include "online/AdManager.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Renderers.h"
 #include "room/ItemManager.h"
 #include "state/DataManager.h"
 #include "world/TimeManager.h"
 #include "world/WeatherManager.h"
+
+#include <algorithm>
 
 using namespace platform;
 
@@ -40,8 +43,18 @@ DebugOptions& DebugOptions::Current() {
 }
 
 void DebugOptions::OnStartup() {
-  (void)Current();
+  DebugOptions& options = Current();
   registered = true;
+  platform::Engine* engine = platform::Engine::Current();
+  if (!engine) return;
+  // Hand every command to the engine's panel once (a later call finds them there).
+  platform::DebugPanel& panel = engine->debugPanel;
+  for (const Command& c : Commands()) {
+    const bool listed = std::any_of(panel.Commands().begin(), panel.Commands().end(), [&](const auto& p) {
+      return p.category == c.category && p.displayName == c.displayName;
+    });
+    if (!listed) panel.Add(c.category, c.displayName, [&options, run = c.run] { (options.*run)(); });
+  }
 }
 
 void DebugOptions::OnPropertyChanged(const std::string& propertyName) {

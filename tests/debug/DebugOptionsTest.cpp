@@ -24,7 +24,13 @@ TEST_F(DebugOptionsTest, ThePanelListsEveryCommandByCategory) {
   std::set<std::string> methods;
   for (const auto& c : commands) EXPECT_TRUE(methods.insert(c.method).second) << c.method;
   DebugOptions::OnStartup();
+  DebugOptions::OnStartup();
   EXPECT_TRUE(DebugOptions::Registered());
+  // The engine's panel lists each command once, under its category.
+  const auto& listed = engine->debugPanel.Commands();
+  ASSERT_EQ(listed.size(), commands.size());
+  EXPECT_EQ(listed.front().category, "システム");
+  EXPECT_EQ(listed[2].displayName, "1000000pt追加");
 }
 
 TEST_F(DebugOptionsTest, EveryCommandButDeleteDataRunsInTheRoom) {
