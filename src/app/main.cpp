@@ -3,6 +3,7 @@
 
 #include "platform/Automation.h"
 #include "platform/ads/AdOverlay.h"
+#include "platform/debugpanel/DebugPanel.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
@@ -247,6 +248,13 @@ int main(int argc, char** argv) {
     }
     engine.renderer = renderer.get();
   }
+  // The debug options panel and frame-rate display, in a debug run with a window.
+  std::unique_ptr<platform::DebugPanelView> debugView;
+  if (window && opt.debug) {
+    debugView = std::make_unique<platform::DebugPanelView>(window->Handle(), window->GlContext(),
+                                                          window->IsGles() ? "#version 300 es" : "#version 330 core");
+    window->eventFilter = [&debugView](const SDL_Event& e) { return debugView->ProcessEvent(e); };
+  }
   auto writeScreenshot = [&](const std::string& file) { return renderer && renderer->SaveScreenshot(file); };
 
   engine.scenes.LoadScene(first);
@@ -271,7 +279,9 @@ int main(int argc, char** argv) {
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     engine.Step(dt);
-    if (!engine.Paused()) window->Present();
+    if (engine.Paused()) return;
+    if (debugView) debugView->Draw(engine.debugPanel, true, dt > 0 ? static_cast<float>(1.0 / dt) : 0.0f);
+    window->Present();
   };
 
   int status = 0;

@@ -120,6 +120,7 @@ bool Window::PollEvents(Engine& engine) {
                      windowHeight, width, height);
   };
   while (SDL_PollEvent(&e)) {
+    if (eventFilter && e.type != SDL_QUIT && eventFilter(e)) continue;
     switch (e.type) {
       case SDL_QUIT:
         open = false;

@@ -4,10 +4,12 @@
 
 #include "platform/Engine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -39,6 +41,11 @@ class Window {
   [[nodiscard]] int Width() const { return width; }
   [[nodiscard]] int Height() const { return height; }
   [[nodiscard]] bool IsGles() const { return gles; }
+  // For overlays that draw into the same context (the debug panel).
+  [[nodiscard]] SDL_Window* Handle() const { return window; }
+  [[nodiscard]] void* GlContext() const { return context; }
+  // Sees every event first; returning true keeps it from the game.
+  std::function<bool(const SDL_Event&)> eventFilter;
   // Insets of the safe area in pixels (left, bottom, right, top); desktop
   // screens have none, so this stands in for a phone's notch in tests.
   void SetSafeInsets(vec4 insets) { safeInsets = insets; }

@@ -59,10 +59,10 @@ void DebugPanelView::Draw(DebugPanel& panel, bool showFps, float fps) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   if (showFps) {
-    ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_Always);
+    // Bottom left, clear of the game's level badge and menu button.
+    ImGui::SetNextWindowPos(ImVec2(4, ImGui::GetIO().DisplaySize.y - 4), ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowBgAlpha(0.4f);
-    ImGui::Begin("fps", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    ImGui::Begin("fps", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::Text("%.1f fps", static_cast<double>(fps));
     if (ImGui::SmallButton(panel.open ? "close debug" : "debug")) panel.open = !panel.open;
     ImGui::End();
