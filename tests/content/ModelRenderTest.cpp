@@ -1,7 +1,7 @@
 // The game's models through the renderer: the wumble draws skinned with its
 // own texture, copies share one mesh, and the room fills the view.
 
-#include "EngineFixture.h"
+#include "RenderFixture.h"
 #include "platform/Camera.h"
 #include "platform/Window.h"
 #include "platform/anim/ModelData.h"
@@ -13,24 +13,10 @@ using namespace platform;
 
 namespace {
 
-constexpr int kWidth = 96, kHeight = 128;
 const std::string kModels = std::string(WUMBLES_SOURCE_DIR) + "/assets/models/";
 
-class ModelRender : public EngineTest {
+class ModelRender : public RenderTest {
  protected:
-  static void SetUpTestSuite() { window = Window::OpenHidden(kWidth, kHeight, why); }
-  static void TearDownTestSuite() { window.reset(); }
-  void SetUp() override {
-    if (!window) GTEST_SKIP() << "no GL context: " << why;
-    engine->screen.Resize(kWidth, kHeight);
-    renderer = std::make_unique<Renderer>(*engine);
-    ASSERT_TRUE(renderer->Ok()) << renderer->Error();
-    engine->renderer = renderer.get();
-  }
-  void TearDown() override {
-    engine->world.Clear();
-    renderer.reset();
-  }
   void AddCamera(vec3 position, vec3 euler) {
     GameObject& o = world().CreateObject("Main Camera");
     o.tag = "MainCamera";
@@ -49,13 +35,7 @@ class ModelRender : public EngineTest {
       if (!(px[i] < 10 && px[i + 1] < 10 && px[i + 2] > 245)) ++covered;
     return static_cast<float>(covered) / static_cast<float>(w * h);
   }
-  static std::unique_ptr<Window> window;
-  static std::string why;
-  std::unique_ptr<Renderer> renderer;
 };
-
-std::unique_ptr<Window> ModelRender::window;
-std::string ModelRender::why;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The renderer on a real GL context (SDL's offscreen driver through EGL, or
 // any display there is). Skipped where no context can be made.
 
-#include "EngineFixture.h"
+#include "RenderFixture.h"
 #include "platform/Camera.h"
 #include "platform/Window.h"
 #include "platform/render/ParticleSystem.h"
@@ -19,25 +19,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kWidth = 96, kHeight = 128;
-
-class RendererTest : public EngineTest {
+class RendererTest : public RenderTest {
  protected:
-  static void SetUpTestSuite() { window = Window::OpenHidden(kWidth, kHeight, why); }
-  static void TearDownTestSuite() { window.reset(); }
-
-  void SetUp() override {
-    if (!window) GTEST_SKIP() << "no GL context: " << why;
-    engine->screen.Resize(kWidth, kHeight);
-    renderer = std::make_unique<Renderer>(*engine);
-    ASSERT_TRUE(renderer->Ok()) << renderer->Error();
-    engine->renderer = renderer.get();
-  }
-  void TearDown() override {
-    engine->world.Clear();
-    renderer.reset();
-  }
-
   Camera& AddCamera(vec3 position, vec3 euler) {
     GameObject& o = world().CreateObject("Main Camera");
     o.tag = "MainCamera";
@@ -69,15 +52,10 @@ class RendererTest : public EngineTest {
   }
   [[nodiscard]] static bool IsRed(glm::ivec3 p) { return p.r > 150 && p.g < 80 && p.b < 80; }
 
-  static std::unique_ptr<Window> window;
-  static std::string why;
-  std::unique_ptr<Renderer> renderer;
   std::vector<uint8_t> pixels;
   int w = 0, h = 0;
 };
 
-std::unique_ptr<Window> RendererTest::window;
-std::string RendererTest::why;
 
 TEST_F(RendererTest, PointStraightAheadLandsAtTheScreenCentre) {
   Camera& cam = AddCamera({0, 0, 0}, {0, 0, 0});
