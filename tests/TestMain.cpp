@@ -11,8 +11,18 @@
 #include <string>
 #include <system_error>
 
+namespace {
+
+// Every test starts with the log on, whatever the test before it switched.
+class LogSwitch : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { platform::Log::SetEnabled(true); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new LogSwitch);
   if (!std::getenv("WUMBLES_TEST_LOG")) platform::Log::SetConsole(false);
 
   namespace fs = std::filesystem;

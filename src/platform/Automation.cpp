@@ -100,7 +100,9 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
         c.numbers.push_back(v);
       }
       const bool countsFrames = c.type == ScriptCommand::Type::Frames;
-      if (countsFrames && (c.numbers[0] < 0 || std::floor(c.numbers[0]) != c.numbers[0]))
+      // The count must also fit the frame counter (1e20 is whole, too).
+      if (countsFrames &&
+          (c.numbers[0] < 0 || std::floor(c.numbers[0]) != c.numbers[0] || c.numbers[0] >= 2147483648.0f))
         return fail("frames needs a whole number of frames, not " + std::string(words[1]));
       const bool hasDuration = c.type == ScriptCommand::Type::Wait || c.type == ScriptCommand::Type::Drag ||
                                c.type == ScriptCommand::Type::Hold;

@@ -7,8 +7,19 @@
 namespace platform {
 
 Camera* Camera::Main(const World& world) {
-  for (Camera* c : world.FindObjectsOfType<Camera>())
-    if (c->Enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+  const auto isMain = [](const Camera& c) {
+    return c.IsActiveAndEnabled() && !c.gameObject().IsDestroyRequested() &&
+           c.gameObject().CompareTag("MainCamera");
+  };
+  // The slot of a Ref holds the very component it was made from.
+  if (auto* kept = static_cast<Camera*>(world.mainCamera.get()); kept && isMain(*kept)) return kept;
+  for (Camera* c : world.FindObjectsOfType<Camera>()) {
+    if (isMain(*c)) {
+      world.mainCamera = Ref<Component>(c);
+      return c;
+    }
+  }
+  world.mainCamera = {};
   return nullptr;
 }
 

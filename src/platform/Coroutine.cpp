@@ -43,7 +43,7 @@ std::shared_ptr<bool> Scheduler::Start(Task task, Ref<Component> owner) {
   // not resume the parent from here: the parent has not finished suspending.
   const auto parent = std::exchange(h.promise().parent, {});
   h.promise().wait = Task::Wait{};
-  h.resume();
+  if (RunUntilWait(h)) return finished;
   if (h.done()) {
     Forget(h);
     h.destroy();
@@ -59,9 +59,19 @@ void Scheduler::Forget(Task::Handle h) {
     if (r.handle == h) r.handle = {};
 }
 
+bool Scheduler::RunUntilWait(Task::Handle h) {
+  executing.push_back(h);
+  h.resume();
+  executing.pop_back();
+  if (!h.promise().stopped) return false;
+  Forget(h);
+  h.destroy();
+  return true;
+}
+
 bool Scheduler::Resume(Task::Handle h) {
   h.promise().wait = Task::Wait{};
-  h.resume();
+  if (RunUntilWait(h)) return false;
   if (!h.done()) return true;
   const Task::Handle parent = h.promise().parent;
   Forget(h);
@@ -77,7 +87,12 @@ bool Scheduler::Resume(Task::Handle h) {
 void Scheduler::StopAll(const Component* owner) {
   for (auto& r : running) {
     if (r.handle && r.owner.get() == owner) {
-      r.handle.destroy();
+      // A sequence stopping itself (say by hiding its own object) goes on to
+      // its next wait; RunUntilWait destroys it there.
+      if (std::find(executing.begin(), executing.end(), r.handle) != executing.end())
+        r.handle.promise().stopped = true;
+      else
+        r.handle.destroy();
       r.handle = {};
     }
   }
@@ -109,25 +124,25 @@ void Scheduler::Run(double game, double real, int64_t frameNow) {
       case Task::Wait::Kind::Frame: go = frame >= w.frame; break;
       case Task::Wait::Kind::Until: go = !w.ready || w.ready(); break;
     }
-    if (go) Resume(h);
+    // The condition may have stopped it.
+    if (go && running[i].handle) Resume(h);
   }
   std::erase_if(running, [](const Running& r) { return !r.handle; });
 
-  // Delayed calls that are due, earliest first; each runs once.
+  // Delayed calls that are due, earliest first; each runs once. A call may
+  // cancel or add others, so each one is looked up again before it runs.
   if (!delayed.empty()) {
-    std::vector<Delayed> due;
-    for (auto it = delayed.begin(); it != delayed.end();) {
-      if (it->due <= gameTime || !it->target) {
-        if (it->target) due.push_back(std::move(*it));
-        it = delayed.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
-      return a.due != b.due ? a.due < b.due : a.serial < b.serial;
-    });
-    for (auto& d : due) {
+    dueCalls.clear();
+    std::erase_if(delayed, [](const Delayed& d) { return !d.target; });
+    for (const Delayed& d : delayed)
+      if (d.due <= gameTime) dueCalls.emplace_back(d.due, d.serial);
+    std::sort(dueCalls.begin(), dueCalls.end());
+    for (const auto& [due, serial] : dueCalls) {
+      auto it = std::find_if(delayed.begin(), delayed.end(),
+                             [s = serial](const Delayed& d) { return d.serial == s; });
+      if (it == delayed.end()) continue;  // cancelled by an earlier call
+      const Delayed d = std::move(*it);
+      delayed.erase(it);
       Component* c = d.target.get();
       if (!c) continue;
       if (!c->CallMethod(d.method, {}))

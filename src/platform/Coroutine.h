@@ -41,6 +41,8 @@ class Task {
     std::shared_ptr<bool> finished = std::make_shared<bool>(false);
     // The sequence waiting for this one, resumed the moment this one ends.
     std::coroutine_handle<promise_type> parent;
+    // Stopped while it was running: it ends at its next wait.
+    bool stopped = false;
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -131,10 +133,17 @@ class Scheduler {
   // Resumes a sequence; when it ends, destroys it and resumes the sequence
   // that waited for it. Returns false when h has ended.
   bool Resume(Task::Handle h);
+  // Runs h to its next wait; when it was stopped meanwhile, destroys it and
+  // returns true.
+  bool RunUntilWait(Task::Handle h);
   void Forget(Task::Handle h);
 
   std::vector<Running> running;
   std::vector<Delayed> delayed;
+  // Sequences whose code is running now, innermost last: they cannot be
+  // destroyed under their own feet, so a stop only marks them.
+  std::vector<Task::Handle> executing;
+  std::vector<std::pair<double, uint64_t>> dueCalls;
   uint64_t nextSerial = 0;
 };
 
@@ -234,8 +243,9 @@ bool Task::Awaiter::await_suspend(std::coroutine_handle<P> parent) {
   child.promise().parent = parent;
   parent.promise().wait.kind = Wait::Kind::Child;
   auto finished = CurrentScheduler().Start(std::move(task), parent.promise().owner);
-  // A child that ran to its end at once lets the parent go straight on.
-  return !*finished;
+  // A child that ran to its end at once lets the parent go straight on,
+  // unless the parent was stopped meanwhile: then it ends here.
+  return !*finished || parent.promise().stopped;
 }
 
 }  // namespace platform

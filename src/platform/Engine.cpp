@@ -136,7 +136,16 @@ std::optional<vec2> Engine::ScreenPointOf(const GameObject& object) const {
 
 // Component services that need the running engine.
 
-void Component::StartCoroutine(Task task) { Engine::Get().scheduler.Start(std::move(task), Ref<Component>(this)); }
+void Component::StartCoroutine(Task task) {
+  // A hidden object runs no sequences: hiding one ends them, and one that is
+  // hidden already starts none (the task's locals go at once).
+  if (!owner || !owner->ActiveInHierarchy() || owner->IsTemplate()) {
+    Log::Errorf("Coroutine couldn't be started because the the game object '{}' is inactive!",
+                owner ? owner->name : std::string());
+    return;
+  }
+  Engine::Get().scheduler.Start(std::move(task), Ref<Component>(this));
+}
 void Component::StopAllCoroutines() { Engine::Get().scheduler.StopAll(this); }
 void Component::Invoke(const std::string& method, float seconds) {
   Engine& e = Engine::Get();

@@ -24,19 +24,18 @@ float WrapDegrees(float degrees) {
 vec3 QuatToEuler(quat q) {
   q = glm::normalize(q);
   const vec3 f = q * VEC_FORWARD;
-  const vec3 u = q * VEC_UP;
   const vec3 r = q * VEC_RIGHT;
-  const float sx = glm::clamp(-f.y, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.99999f) {
-    y = std::atan2(f.x, f.z);
-    z = std::atan2(r.y, u.y);
-  } else {
-    // Looking straight up or down: put the whole turn into the yaw.
-    z = 0;
-    y = std::atan2(-r.z, r.x);
-  }
+  // Pitch from atan2 rather than asin: asin loses its precision near +-90.
+  const float level = std::sqrt(f.x * f.x + f.z * f.z);
+  const float x = std::atan2(-f.y, level);
+  // Looking straight up or down, forward gives no yaw: take it from right.
+  const float y = level > 1e-7f ? std::atan2(f.x, f.z) : std::atan2(-r.z, r.x);
+  // The roll is what is left once yaw and pitch are undone, so the three
+  // angles give back this rotation even a hair away from straight up.
+  const quat yawPitch =
+      quat(std::cos(y * 0.5f), 0, std::sin(y * 0.5f), 0) * quat(std::cos(x * 0.5f), std::sin(x * 0.5f), 0, 0);
+  const quat roll = glm::inverse(yawPitch) * q;
+  const float z = 2.0f * std::atan2(roll.z, roll.w);
   return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -46,6 +47,19 @@ const mat4& Transform::LocalToWorld() const {
     dirty = false;
   }
   return world;
+}
+
+mat4 Transform::WorldToLocal() const {
+  const mat4& m = LocalToWorld();
+  if (std::abs(glm::determinant(m)) > 1e-12f) return glm::inverse(m);
+  // No inverse exists: undo the position and the rotation, and the scale on
+  // the axes that have one, rather than filling the child with NaN for good.
+  vec3 s = LossyScale();
+  for (int i = 0; i < 3; ++i) s[i] = std::abs(s[i]) < 1e-6f ? 0.0f : 1.0f / s[i];
+  mat4 inverse = glm::mat4_cast(glm::inverse(Rotation()));
+  inverse[3] = vec4(-(glm::inverse(Rotation()) * Position()), 1.0f);
+  for (int c = 0; c < 4; ++c) inverse[c] = vec4(vec3(inverse[c]) * s, inverse[c].w);
+  return inverse;
 }
 
 vec3 Transform::Position() const { return vec3(LocalToWorld()[3]); }
@@ -130,6 +144,17 @@ void GameObject::SetSiblingIndex(int index) {
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent == parent) return;
+  // A tree being destroyed frees every object it held when its hooks began:
+  // nothing may leave it (it would be freed under its new parent) or join it
+  // (it would be left with a freed parent).
+  if (tearingDown) {
+    Log::Errorf("SetParent: {} cannot move while its tree is destroyed", name);
+    return;
+  }
+  if (newParent && newParent->tearingDown) {
+    Log::Errorf("SetParent: {} cannot join {} while it is destroyed", name, newParent->name);
+    return;
+  }
   for (GameObject* p = newParent; p; p = p->parent) {
     if (p == this) {
       Log::Errorf("SetParent: {} cannot become a child of its own descendant", name);
@@ -150,8 +175,11 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     transform.SetPosition(pos);
     transform.SetRotation(rot);
-    const vec3 parentScale = parent ? parent->transform.LossyScale() : vec3(1.0f);
-    transform.SetLocalScale(scale / glm::max(parentScale, vec3(1e-6f)));
+    vec3 parentScale = parent ? parent->transform.LossyScale() : vec3(1.0f);
+    // Keep the sign: a mirrored parent (scale -1) is divided out, not clamped.
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(parentScale[i]) < 1e-6f) parentScale[i] = parentScale[i] < 0 ? -1e-6f : 1e-6f;
+    transform.SetLocalScale(scale / parentScale);
   }
   if (!isTemplate) RefreshActive(parent ? parent->activeInHierarchy : true);
 }
@@ -194,20 +222,34 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive(bool parentActive) {
-  const bool now = parentActive && activeSelf;
-  if (now == activeInHierarchy) return;
-  activeInHierarchy = now;
-  for (size_t i = 0; i < components.size(); ++i) {
-    Component& c = *components[i];
-    if (c.destroyed) continue;
-    if (now) {
-      world->Activate(c);
-    } else {
-      world->Deactivate(c);
-      if (world->onDeactivated) world->onDeactivated(c);
+  // First the whole subtree takes its new state, then the hooks run, parents
+  // before children: a component waking or enabled here sees its children
+  // already active, and a hook that changes the tree again finds it settled.
+  std::vector<std::pair<ObjectHandle, bool>> changed;
+  std::vector<std::pair<GameObject*, bool>> stack{{this, parentActive}};
+  while (!stack.empty()) {
+    auto [o, above] = stack.back();
+    stack.pop_back();
+    const bool now = above && o->activeSelf;
+    if (now == o->activeInHierarchy) continue;
+    o->activeInHierarchy = now;
+    changed.emplace_back(ObjectHandle(o), now);
+    for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) stack.emplace_back(*it, now);
+  }
+  World& w = *world;  // a hook may destroy this very object
+  for (const auto& [handle, now] : changed) {
+    // A hook may have destroyed the object or switched it back meanwhile.
+    for (size_t i = 0; handle && handle->activeInHierarchy == now && i < handle->components.size(); ++i) {
+      Component& c = *handle->components[i];
+      if (c.destroyed) continue;
+      if (now) {
+        w.Activate(c);
+      } else {
+        w.Deactivate(c);
+        if (w.onDeactivated) w.onDeactivated(c);
+      }
     }
   }
-  for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActive(now);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

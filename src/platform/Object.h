@@ -95,7 +95,8 @@ class Transform {
   [[nodiscard]] vec3 Up() const { return Rotation() * VEC_UP; }
 
   [[nodiscard]] const mat4& LocalToWorld() const;
-  [[nodiscard]] mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  // Also when a scale is zero (a pop-in from nothing): that axis maps to 0.
+  [[nodiscard]] mat4 WorldToLocal() const;
   [[nodiscard]] vec3 TransformPoint(vec3 p) const { return vec3(LocalToWorld() * vec4(p, 1)); }
   [[nodiscard]] vec3 InverseTransformPoint(vec3 p) const { return vec3(WorldToLocal() * vec4(p, 1)); }
   [[nodiscard]] vec3 TransformDirection(vec3 d) const { return Rotation() * d; }
@@ -373,6 +374,7 @@ class GameObject {
   bool isTemplate = false;
   bool persistent = false;
   bool destroyRequested = false;
+  bool tearingDown = false;  // its tree's destroy hooks are running
 };
 
 template <typename T>

@@ -184,8 +184,10 @@ bool SqliteSettingsStore::LoadAll(std::string& error) {
   values.clear();
   int rc;
   while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-    if (!key) continue;
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+    if (!keyText) continue;
+    // By length, not up to the first zero byte: keys are bound by length too.
+    const std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(rows.get(), 0)));
     switch (sqlite3_column_int(rows.get(), 1)) {
       case kInt: values[key] = static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)); break;
       case kFloat: values[key] = static_cast<float>(sqlite3_column_double(rows.get(), 2)); break;

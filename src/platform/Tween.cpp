@@ -77,6 +77,12 @@ vec4 ColorOf(const GameObject& o) {
   return vec4(1.0f);
 }
 
+// Who receives a named call: the object the tween was told (nobody, once
+// that object is gone), else the tweened object itself.
+GameObject* CallTarget(const ObjectHandle& chosen, GameObject& tweened) {
+  return chosen == ObjectHandle() ? &tweened : chosen.get();
+}
+
 void SetColorOf(GameObject& o, vec4 color, bool children) {
   for (const auto& c : o.Components())
     if (auto* col = dynamic_cast<Colorable*>(c.get())) col->SetColor(color);
@@ -219,7 +225,7 @@ void TweenManager::Apply(Tween& t, GameObject& o, float eased, float linear) {
     case TweenKind::Value: {
       if (t.opt.onUpdateFn) t.opt.onUpdateFn(v.x);
       if (!t.opt.onUpdate.empty()) {
-        GameObject* target = t.opt.onUpdateTarget ? t.opt.onUpdateTarget.get() : &o;
+        GameObject* target = CallTarget(t.opt.onUpdateTarget, o);
         if (target) target->SendMessage(t.opt.onUpdate, v.x);
       }
       break;
@@ -246,9 +252,21 @@ void TweenManager::Apply(Tween& t, GameObject& o, float eased, float linear) {
 void TweenManager::Complete(Tween& t, GameObject& o) {
   if (t.opt.onCompleteFn) t.opt.onCompleteFn();
   if (!t.opt.onComplete.empty()) {
-    GameObject* target = t.opt.onCompleteTarget ? t.opt.onCompleteTarget.get() : &o;
+    GameObject* target = CallTarget(t.opt.onCompleteTarget, o);
     if (target) target->SendMessage(t.opt.onComplete, t.opt.onCompleteParam);
   }
+}
+
+void TweenManager::StopAll() {
+  // During Update the entries stay (the loop and a running callback hold
+  // them) and are swept at its end.
+  if (!updating) {
+    tweens.clear();
+    added.clear();
+    return;
+  }
+  for (auto* list : {&tweens, &added})
+    for (Tween& t : *list) t.stopped = true;
 }
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
@@ -273,7 +291,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const bool shake = t.kind == TweenKind::ShakePosition || t.kind == TweenKind::ShakeScale ||
                        t.kind == TweenKind::ShakeRotation;
     Apply(t, *o, shake ? linear : Evaluate(t.opt.ease, shown), shake ? linear : shown);
-    if (!wayDone) continue;
+    if (!wayDone || t.stopped) continue;  // a tween its own step stopped does not complete
 
     const LoopType loop = tweens[i].opt.loop;
     if (loop == LoopType::None) {

@@ -98,7 +98,7 @@ class TweenManager {
   void Stop(const GameObject& o, TweenKind kind);
   // The tweens of o and of its whole subtree.
   void StopInChildren(const GameObject& o);
-  void StopAll() { tweens.clear(); }
+  void StopAll();
   [[nodiscard]] int Count(const GameObject& o) const;
   [[nodiscard]] int Count(const GameObject& o, TweenKind kind) const;
   [[nodiscard]] size_t Running() const { return tweens.size(); }

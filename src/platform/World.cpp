@@ -90,7 +90,7 @@ void World::Activate(Component& c) {
   if (c.enabled && !c.onEnableCalled && o.activeInHierarchy) {
     c.onEnableCalled = true;
     c.OnEnable();
-    if (!c.started) pendingStart.push_back(self);
+    if (self && !c.started) pendingStart.push_back(self);  // OnEnable may have removed it
   }
 }
 
@@ -164,9 +164,9 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent,
       }
     }
     copy.SetParent(parent, worldPositionStays);
-  } else {
-    copy.RefreshActive(true);
   }
+  // No parent, or one that refused it (its tree is being destroyed): a root.
+  if (!copy.parent && !copy.isTemplate) copy.RefreshActive(true);
   return copy;
 }
 
@@ -205,6 +205,9 @@ void World::DestroyTree(GameObject& root) {
 
   for (GameObject* o : tree) {
     o->destroyRequested = true;
+    o->tearingDown = true;
+  }
+  for (GameObject* o : tree) {
     for (auto& c : o->components)
       if (!c->destroyed && c->onEnableCalled) {
         c->onEnableCalled = false;
@@ -235,16 +238,12 @@ void World::DestroyTree(GameObject& root) {
 }
 
 void World::FlushDestroyed(double gameTime) {
-  if (!delayedDestroys.empty()) {
-    std::vector<std::pair<ObjectHandle, double>> keep;
-    for (auto& [handle, when] : delayedDestroys) {
-      GameObject* o = handle.get();
-      if (!o) continue;
-      if (when <= gameTime) MarkDestroy(*o);
-      else keep.emplace_back(handle, when);
-    }
-    delayedDestroys = std::move(keep);
-  }
+  // In place: a pending delayed destroy must not cost an allocation a frame.
+  std::erase_if(delayedDestroys, [this, gameTime](const auto& d) {
+    GameObject* o = d.first.get();
+    if (o && d.second <= gameTime) MarkDestroy(*o);
+    return !o || d.second <= gameTime;
+  });
   // OnDestroy hooks may ask for more; keep going until the queues are empty.
   while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
     auto components = std::move(componentDestroyQueue);
@@ -276,9 +275,11 @@ void World::FlushDestroyed(double gameTime) {
 
 void World::RunStart() {
   if (pendingStart.empty()) return;
-  auto batch = std::move(pendingStart);
+  // Swap with a kept buffer: components waiting for their object to show
+  // are put back every frame, and that must not allocate every frame.
+  startBatch.swap(pendingStart);
   pendingStart.clear();
-  for (const auto& ref : batch) {
+  for (const auto& ref : startBatch) {
     Component* c = ref.get();
     if (!c || c->started) continue;
     if (!c->IsActiveAndEnabled()) {
@@ -288,6 +289,7 @@ void World::RunStart() {
     c->started = true;
     c->Start();
   }
+  startBatch.clear();
 }
 
 void World::RunUpdate() {
@@ -341,7 +343,8 @@ void World::UnloadScene() {
   }
   for (const auto& h : doomed)
     if (GameObject* o = h.get()) DestroyTree(*o);
-  delayedDestroys.clear();
+  // Delayed destroys of what was kept still come due; the others read empty.
+  std::erase_if(delayedDestroys, [](const auto& d) { return !d.first; });
   FlushDestroyed(0.0);
 }
 

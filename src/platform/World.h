@@ -86,6 +86,7 @@ class World {
   friend class Ref;
   friend class GameObject;
   friend class Component;
+  friend class Camera;
 
   struct ObjectSlot {
     std::unique_ptr<GameObject> object;
@@ -116,12 +117,16 @@ class World {
   // Every component in creation order; destroyed ones are null until compaction.
   std::vector<Component*> order;
   std::vector<Ref<Component>> pendingStart;
+  std::vector<Ref<Component>> startBatch;  // RunStart's working copy
   std::vector<Ref<Component>> pendingAwake;
   std::vector<GameObject*> destroyQueue;
   std::vector<std::pair<ObjectHandle, double>> delayedDestroys;
   std::vector<Ref<Component>> componentDestroyQueue;
   std::function<double()> now;
   std::function<void(Component&)> onDeactivated;
+  // Camera::Main's last answer, checked again before it is trusted: a scan
+  // of every component on each call costs more than the rest of a frame.
+  mutable Ref<Component> mainCamera;
   size_t liveObjects = 0;
   int buildDepth = 0;
   bool orderHasHoles = false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 bool ProbabilityCalclator::DetectFromPercent(float percent, platform::Random& random) {
@@ -17,6 +18,12 @@ bool ProbabilityCalclator::DetectFromPercent(float percent, platform::Random& ra
   int64_t c = 1;
   for (int i = 0; i < k && c < (int64_t{1} << 50); ++i) c *= 10;
   // In single precision, as the percentage itself is: 0.01 × 100 must make 1.
-  const int64_t threshold = static_cast<int64_t>(percent * static_cast<float>(c));
+  const float scaled = percent * static_cast<float>(c);
+  // A value past every draw is a plain yes (or no, also for NaN); converting
+  // it to an integer would overflow.
+  constexpr float kBeyond = 9.0e18f;
+  const int64_t threshold = scaled >= kBeyond   ? std::numeric_limits<int64_t>::max()
+                            : scaled > -kBeyond ? static_cast<int64_t>(scaled)
+                                                : 0;
   return random.RangeLong(0, 100 * c) < threshold;
 }

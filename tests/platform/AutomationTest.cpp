@@ -59,6 +59,8 @@ TEST(ScriptParsing, BadLinesAreNamed) {
       {"hold 1 2 -1\n", "t.txt:1: a duration cannot be negative"},
       {"key space\n", "t.txt:1: key must be 'escape' or 'left', not 'space'"},
       {"dump\n", "t.txt:1: dump needs an argument"},
+      {"frames 1e20\n", "t.txt:1: frames needs a whole number of frames, not 1e20"},
+      {"frames 3000000000\n", "t.txt:1: frames needs a whole number of frames, not 3000000000"},
   };
   for (const auto& [text, message] : cases) {
     const auto result = ParseScript(text, "t.txt");

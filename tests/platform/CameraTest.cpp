@@ -62,3 +62,26 @@ TEST_F(CameraConversions, AnOrthographicOverlaySpansItsSize) {
   const vec3 w = camera->ScreenToWorldPoint({360, 0, 1}, engine->screen);
   EXPECT_NEAR(w.y, -320.0f, 1e-2f);
 }
+
+TEST_F(CameraConversions, TheMainCameraIsAnActiveEnabledOneTaggedSo) {
+  // Asked every frame (the listener follows it): a switched-off, retagged or
+  // destroyed main camera is never the answer.
+  auto& spare = world().CreateObject("Spare Camera");
+  spare.tag = "MainCamera";
+  Camera* other = &spare.AddComponent<Camera>();
+  world().CreateObject("Overlay Camera").AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(world()), camera);
+  camera->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(world()), other);
+  spare.SetActive(false);
+  EXPECT_EQ(Camera::Main(world()), nullptr);
+  camera->SetEnabled(true);
+  EXPECT_EQ(Camera::Main(world()), camera);
+  camera->gameObject().tag = "Untagged";
+  spare.SetActive(true);
+  EXPECT_EQ(Camera::Main(world()), other);
+  Destroy(spare);
+  EXPECT_EQ(Camera::Main(world()), nullptr);  // on its way out already
+  Step();
+  EXPECT_EQ(Camera::Main(world()), nullptr);
+}

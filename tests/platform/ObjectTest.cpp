@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -330,4 +331,188 @@ TEST_F(ObjectModel, SendMessageReachesEveryComponentOrLogs) {
   EXPECT_EQ(o.SendMessage("Nope"), 0);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "SendMessage Nope has no receiver! (box)"));
   EXPECT_EQ(a.MethodNames().size(), 2u);
+}
+
+TEST(Conventions, EulerRoundTripsNearStraightUpAndDown) {
+  // Angles read from a rotation and applied again give the same rotation,
+  // also within a fraction of a degree of looking straight up or down.
+  const vec3 cases[] = {{89.75f, 40, 170}, {89.8f, 40, 30},   {89.9f, 200, 120},  {89.99f, 10, 90},
+                        {90, 40, 170},     {270.2f, 40, 170}, {-89.8f, 300, 200}, {-90, 15, 45}};
+  for (const vec3 e : cases) {
+    const quat q = EulerToQuat(e);
+    const quat back = EulerToQuat(QuatToEuler(q));
+    for (const vec3 axis : {VEC_FORWARD, VEC_UP, VEC_RIGHT})
+      EXPECT_LT(glm::length(q * axis - back * axis), 2e-4f) << e.x << " " << e.y << " " << e.z;
+  }
+}
+
+TEST_F(ObjectModel, ReparentingUnderAMirroredParentKeepsTheWorldScale) {
+  auto& mirror = world().CreateObject("mirror");
+  mirror.transform.SetLocalScale({-1, 2, 1});
+  auto& o = world().CreateObject("o");
+  o.transform.SetPosition({1, 1, 0});
+  o.SetParent(&mirror, true);
+  ExpectNear(o.transform.LossyScale(), {1, 1, 1});
+  ExpectNear(o.transform.LocalScale(), {-1, 0.5f, 1});
+  ExpectNear(o.transform.Position(), {1, 1, 0});
+  // The copy's world axes are the original's: the two mirrors cancel.
+  ExpectNear(o.transform.TransformPoint({1, 0, 0}), {2, 1, 0});
+}
+
+namespace {
+
+// Looks at its children when it wakes and when it is enabled, as a panel
+// that finds its parts does.
+class PartFinder : public Behaviour<PartFinder> {
+  WUMBLES_COMPONENT(PartFinder)
+
+ public:
+  bool foundInAwake = false;
+  bool childActiveInOnEnable = false;
+  void Awake() override { foundInAwake = gameObject().GetComponentInChildren<Recorder>() != nullptr; }
+  void OnEnable() override {
+    childActiveInOnEnable = gameObject().Child(0) && gameObject().Child(0)->ActiveInHierarchy();
+  }
+};
+
+// Moves other objects about from its destroy hook.
+class Rehomer : public Behaviour<Rehomer> {
+  WUMBLES_COMPONENT(Rehomer)
+
+ public:
+  ObjectHandle child;    // one of its own children, sent elsewhere
+  ObjectHandle newHome;  // where it goes
+  ObjectHandle spark;    // an object made under itself while it goes
+  void OnDestroy() override {
+    if (child && newHome) child->SetParent(newHome.get());
+    spark = &gameObject().GetWorld().CreateObject("spark", &gameObject());
+  }
+};
+
+}  // namespace
+
+TEST_F(ObjectModel, AWholeTreeIsActiveWhenItsComponentsWake) {
+  // A copy of a template: the root's Awake finds the parts below it.
+  auto& tmpl = world().CreateTemplate("Panel");
+  tmpl.AddComponent<PartFinder>();
+  world().CreateObject("Text", &tmpl).AddComponent<Recorder>("text");
+  auto& copy = world().Instantiate(tmpl);
+  EXPECT_TRUE(copy.GetComponent<PartFinder>()->foundInAwake);
+  EXPECT_TRUE(copy.GetComponent<PartFinder>()->childActiveInOnEnable);
+
+  // Switching a hidden tree on: the children are active by the parent's OnEnable.
+  auto& hidden = world().CreateObject("hidden");
+  hidden.SetActive(false);
+  auto& finder = hidden.AddComponent<PartFinder>();
+  world().CreateObject("Text", &hidden).AddComponent<Recorder>("t2");
+  hidden.SetActive(true);
+  EXPECT_TRUE(finder.foundInAwake);
+  EXPECT_TRUE(finder.childActiveInOnEnable);
+}
+
+TEST_F(ObjectModel, TheHierarchyStaysWholeWhenDestroyHooksMoveObjects) {
+  auto& doomed = world().CreateObject("doomed");
+  auto& inner = world().CreateObject("inner", &doomed);
+  auto& home = world().CreateObject("home");
+  auto& r = doomed.AddComponent<Rehomer>();
+  r.child = &inner;
+  r.newHome = &home;
+  const ObjectHandle hr(&doomed);
+  Destroy(doomed);
+  Step();
+  EXPECT_FALSE(hr);
+  // The child went with its tree; home holds nothing that was freed.
+  EXPECT_TRUE(home.Children().empty());
+  // What was made under the dying object is a root of the scene.
+  GameObject* spark = world().Find("spark");
+  ASSERT_NE(spark, nullptr);
+  ASSERT_EQ(spark->Parent(), nullptr);
+  EXPECT_EQ(spark->Path(), "spark");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "SetParent: inner cannot move while its tree is destroyed"));
+}
+
+TEST_F(ObjectModel, DelayedDestroysOfKeptObjectsSurviveASceneLoad) {
+  engine->scenes.Register("Next", [](World& w) { w.CreateObject("fromNext"); });
+  auto& toast = world().CreateObject("toast");
+  world().DontDestroyOnLoad(toast);
+  const ObjectHandle h(&toast);
+  Destroy(toast, 0.5f);
+  engine->scenes.LoadScene("Next");
+  Step();
+  ASSERT_TRUE(h);  // kept across the load
+  Step(40);
+  EXPECT_FALSE(h);  // and still goes when its time is up
+}
+
+namespace {
+
+// Removes its own object at once from one of its hooks (as a scene test or
+// an unload may), then the engine must not touch it again.
+class SelfRemover : public Behaviour<SelfRemover> {
+  WUMBLES_COMPONENT(SelfRemover)
+
+ public:
+  explicit SelfRemover(std::string hook = "") : hook(std::move(hook)) {}
+  std::string hook;
+  void Awake() override { Maybe("Awake"); }
+  void OnEnable() override { Maybe("OnEnable"); }
+  void Start() override { Maybe("Start"); }
+
+ private:
+  void Maybe(const char* now) {
+    if (hook == now) gameObject().GetWorld().DestroyImmediate(gameObject());
+  }
+};
+
+}  // namespace
+
+TEST_F(ObjectModel, AnObjectRemovedAtOnceFromItsOwnHookIsLeftAlone) {
+  for (const char* hook : {"Awake", "OnEnable", "Start"}) {
+    SCOPED_TRACE(hook);
+    auto& o = world().CreateObject(hook);
+    const ObjectHandle h(&o);
+    o.AddComponent<SelfRemover>(hook);
+    Step(2);
+    EXPECT_FALSE(h);
+    // Also when a parent switched on wakes it.
+    auto& parent = world().CreateObject("parent");
+    parent.SetActive(false);
+    auto& child = world().CreateObject("child", &parent);
+    const ObjectHandle hc(&child);
+    child.AddComponent<SelfRemover>(hook);
+    child.AddComponent<Recorder>("after");
+    parent.SetActive(true);
+    Step(2);
+    EXPECT_FALSE(hc);
+    Destroy(parent);
+    Step();
+    // And when it is the object being switched on that goes.
+    auto& panel = world().CreateObject("panel");
+    panel.SetActive(false);
+    const ObjectHandle hp(&panel);
+    panel.AddComponent<SelfRemover>(hook);
+    world().CreateObject("part", &panel).AddComponent<Recorder>("part");
+    panel.SetActive(true);
+    Step(2);
+    EXPECT_FALSE(hp);
+  }
+}
+
+TEST_F(ObjectModel, PlacingAChildUnderAParentScaledToNothingStaysFinite) {
+  // A pop-in scales its object up from zero; its children are placed meanwhile.
+  auto& bubble = world().CreateObject("bubble");
+  bubble.transform.SetPosition({1, 2, 3});
+  bubble.transform.SetEulerAngles({0, 90, 0});
+  bubble.transform.SetLocalScale({0, 0, 0});
+  auto& text = world().CreateObject("text", &bubble);
+  text.transform.SetPosition({4, 5, 6});
+  const vec3 local = text.transform.LocalPosition();
+  EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
+  bubble.transform.SetLocalScale({1, 1, 1});
+  ExpectNear(text.transform.Position(), bubble.transform.Position());  // it sat at the centre
+  // Flattened on one axis only: the other two still place it exactly.
+  bubble.transform.SetLocalScale({2, 0, 2});
+  text.transform.SetPosition({1, 7, 5});
+  bubble.transform.SetLocalScale({2, 1, 2});
+  ExpectNear(text.transform.Position(), {1, 2, 5});
 }

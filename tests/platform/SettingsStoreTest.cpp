@@ -195,3 +195,29 @@ TEST_F(StoreFiles, AKillDuringSavingNeverLeavesABrokenStore) {
   }
   EXPECT_GT(lastSeen, 0);
 }
+
+TEST_F(StoreFiles, OddKeysAndLongTextsRoundTrip) {
+  const std::string zeroInKey("KEY_A\0B", 7);
+  const std::string zeroInKey2("KEY_A\0C", 7);
+  const std::string longText(3 * 1024 * 1024, 'w');
+  const std::pair<std::string, std::string> cases[] = {
+      {zeroInKey, "first"},
+      {zeroInKey2, "second"},
+      {"", "empty key"},
+      {"KEY_'; DROP TABLE prefs; --", "quoted"},
+      {"KEY_ユーザー 名前\t\n", "unicode"},
+      {"KEY_LONG", longText},
+      {"KEY_ZERO_VALUE", std::string("a\0b", 3)},
+  };
+  {
+    auto s = SqliteSettingsStore::Open(path);
+    ASSERT_TRUE(s);
+    for (const auto& [key, value] : cases) s->SetString(key, value);
+    ASSERT_TRUE(s->Save());
+  }
+  auto s = SqliteSettingsStore::Open(path);
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->MovedAside());
+  EXPECT_EQ(s->Values().size(), std::size(cases));
+  for (const auto& [key, value] : cases) EXPECT_EQ(s->GetString(key), value) << key;
+}

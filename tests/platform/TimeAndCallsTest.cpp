@@ -190,3 +190,97 @@ TEST_F(FrameTime, WaitUntilChecksEachFrame) {
   Step();
   EXPECT_TRUE(passed);
 }
+
+namespace {
+
+// Hides its own object (which stops its sequences) from inside a sequence.
+Task HideSelf(GameObject& self, bool wait, bool* destroyed, std::vector<std::string>& log) {
+  Guard g{destroyed};
+  if (wait) co_await NextFrame{};
+  self.SetActive(false);
+  // The sequence ends at its next wait; what it does up to there still runs
+  // with its locals alive.
+  log.push_back(*destroyed ? "locals gone" : "still whole");
+  co_await NextFrame{};
+  log.push_back("resumed after hiding");
+}
+
+// Stops every sequence of its component, itself included.
+Task StopSelf(Component& self, bool* destroyed, std::vector<std::string>& log) {
+  Guard g{destroyed};
+  co_await NextFrame{};
+  co_await [](Component& self, bool* destroyed, std::vector<std::string>& log) -> Task {
+    self.StopAllCoroutines();
+    log.push_back(*destroyed ? "locals gone" : "still whole");
+    co_return;
+  }(self, destroyed, log);
+  log.push_back("parent went on");
+}
+
+class Canceller : public Behaviour<Canceller> {
+  WUMBLES_COMPONENT(Canceller)
+
+ public:
+  std::vector<std::string> calls;
+  void First() {
+    calls.emplace_back("First");
+    CancelInvoke("Second");
+  }
+  void Second() { calls.emplace_back("Second"); }
+  static void RegisterMethods(MethodTable<Canceller>& t) {
+    t.Add("First", &Canceller::First);
+    t.Add("Second", &Canceller::Second);
+  }
+};
+
+}  // namespace
+
+TEST_F(FrameTime, ASequenceThatHidesItsOwnObjectEndsAtItsNextWait) {
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "from the frame" : "when started");
+    auto& o = world().CreateObject("panel");
+    auto& c = o.AddComponent<Caller>();
+    bool destroyed = false;
+    std::vector<std::string> steps;
+    c.StartCoroutine(HideSelf(o, wait, &destroyed, steps));
+    Step(3);
+    EXPECT_EQ(steps, (std::vector<std::string>{"still whole"}));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(engine->scheduler.RunningCount(), 0u);
+  }
+}
+
+TEST_F(FrameTime, ASequenceThatStopsItsOwnComponentEndsAtItsNextWait) {
+  auto& c = world().CreateObject("o").AddComponent<Caller>();
+  bool destroyed = false;
+  std::vector<std::string> steps;
+  c.StartCoroutine(StopSelf(c, &destroyed, steps));
+  Step(3);
+  EXPECT_EQ(steps, (std::vector<std::string>{"still whole"}));
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(engine->scheduler.RunningCount(), 0u);
+}
+
+TEST_F(FrameTime, ADelayedCallCancelledByAnotherDueInTheSameFrameDoesNotRun) {
+  auto& c = world().CreateObject("o").AddComponent<Canceller>();
+  c.Invoke("First", 0.1f);
+  c.Invoke("Second", 0.1f);
+  Step(10);
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"First"}));
+  EXPECT_FALSE(c.IsInvoking());
+}
+
+TEST_F(FrameTime, AHiddenObjectStartsNoSequence) {
+  auto& panel = world().CreateObject("panel");
+  auto& c = panel.AddComponent<Caller>();
+  panel.SetActive(false);
+  bool destroyed = false;
+  int ticks = 0;
+  c.StartCoroutine(Forever(&destroyed, &ticks));
+  Step(3);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_FALSE(destroyed);  // it never began, so it had no locals
+  EXPECT_EQ(engine->scheduler.RunningCount(), 0u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Coroutine couldn't be started because the the game object 'panel' is inactive!"));
+}

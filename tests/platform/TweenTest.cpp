@@ -179,3 +179,58 @@ TEST_F(Tweens, CompletionChainsStartTheNextStep) {
   EXPECT_EQ(stage, 4);
   EXPECT_NEAR(o.transform.LocalPosition().x, 3.0f, 1e-4f);
 }
+
+TEST_F(Tweens, ACompletionForAnObjectThatIsGoneIsDropped) {
+  // The call was meant for another object; it must not reach the tweened one.
+  auto& receiver = world().CreateObject("receiver");
+  receiver.AddComponent<Done>();
+  auto opt = Opt(0.5f);
+  opt.onComplete = "Finished";
+  opt.onCompleteTarget = &receiver;
+  opt.onUpdate = "SetValue";
+  opt.onUpdateTarget = &receiver;
+  engine->tweens.MoveTo(o, {1, 0, 0}, opt);
+  engine->tweens.ValueTo(o, 0.0f, 1.0f, opt);
+  Destroy(receiver);
+  Step(40);
+  EXPECT_EQ(done.completions, 0);
+  EXPECT_EQ(done.lastValue, -1.0f);
+  EXPECT_FALSE(log.Contains("SendMessage Finished has no receiver! (o)"));
+}
+
+TEST_F(Tweens, StoppingEveryTweenFromACallbackIsSafe) {
+  // A scene change may stop every tween from inside a completion or a step.
+  auto& other = world().CreateObject("other");
+  int stops = 0;
+  std::string last;
+  auto stopOnEnd = Opt(0.25f);
+  stopOnEnd.onCompleteFn = [this, &stops, &last] {
+    engine->tweens.StopAll();
+    ++stops;  // the callback goes on after the stop
+    last = "completion";
+  };
+  auto stopOnStep = Opt(1.0f);
+  stopOnStep.onUpdateFn = [this, &stops, &last](float v) {
+    if (v <= 0.5f) return;
+    engine->tweens.StopAll();
+    ++stops;
+    last = "step";
+  };
+  for (const bool fromCompletion : {true, false}) {
+    SCOPED_TRACE(fromCompletion ? "completion" : "step");
+    if (fromCompletion)
+      engine->tweens.MoveTo(o, {1, 0, 0}, stopOnEnd);
+    else
+      engine->tweens.ValueTo(o, 0.0f, 1.0f, stopOnStep);
+    other.transform.SetLocalScale({1, 1, 1});
+    engine->tweens.ScaleTo(other, {9, 9, 9}, Opt(2.0f));
+    Step(40);
+    EXPECT_EQ(engine->tweens.Running(), 0u);
+    const vec3 scale = other.transform.LocalScale();
+    EXPECT_LT(scale.x, 9.0f);
+    Step(60);
+    EXPECT_EQ(other.transform.LocalScale(), scale);  // nothing moves after the stop
+    EXPECT_EQ(last, fromCompletion ? "completion" : "step");
+  }
+  EXPECT_EQ(stops, 2);
+}

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "state/ProbabilityCalclator.h"
 
+#include <limits>
 #include <optional>
 
 using namespace platform;
@@ -94,4 +95,16 @@ TEST(PercentDecision, TheDigitsAfterThePointSetTheScale) {
   }
   EXPECT_TRUE(ProbabilityCalclator::DetectFromPercent(100));
   EXPECT_FALSE(ProbabilityCalclator::DetectFromPercent(0));
+
+  // Beyond any integer the answer is still a plain yes or no, over the same
+  // range of draws.
+  const std::pair<float, bool> extremes[] = {
+      {1e30f, true}, {-1e30f, false}, {std::numeric_limits<float>::quiet_NaN(), false}};
+  for (const auto& [percent, yes] : extremes) {
+    for (const int64_t draw : {int64_t{0}, int64_t{99}}) {
+      fake.nextLong = draw;
+      EXPECT_EQ(ProbabilityCalclator::DetectFromPercent(percent, fake), yes) << percent << " " << draw;
+      EXPECT_EQ(fake.lastLongB, 100) << percent;
+    }
+  }
 }

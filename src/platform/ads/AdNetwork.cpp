@@ -27,14 +27,16 @@ void BannerView::LoadAd(const AdRequest&) {
   ++network.loadsRequested[static_cast<int>(AdKind::Banner)];
   network.requestedUnits.push_back(unitId);
   const auto error = network.DrawLoadResult(unitId);
-  network.Post(network.settings.loadSeconds, [this, error] {
-    if (destroyed) return;
+  // The game may let the banner go before the answer comes: hold it weakly.
+  network.Post(network.settings.loadSeconds, [weak = weak_from_this(), error] {
+    const auto self = weak.lock();
+    if (!self || self->destroyed) return;
     if (error) {
-      if (OnBannerAdLoadFailed) OnBannerAdLoadFailed(*error);
+      if (self->OnBannerAdLoadFailed) self->OnBannerAdLoadFailed(*error);
       return;
     }
-    loaded = true;
-    if (OnBannerAdLoaded) OnBannerAdLoaded();
+    self->loaded = true;
+    if (self->OnBannerAdLoaded) self->OnBannerAdLoaded();
   });
 }
 

@@ -118,7 +118,7 @@ class RewardedAd final : public FullScreenAd {
   friend class AdNetwork;
 };
 
-class BannerView {
+class BannerView : public std::enable_shared_from_this<BannerView> {
  public:
   std::function<void()> OnBannerAdLoaded;
   std::function<void(AdError)> OnBannerAdLoadFailed;

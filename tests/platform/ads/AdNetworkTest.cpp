@@ -175,3 +175,17 @@ TEST_F(Ads, DestroyedAdvertsFallSilent) {
   network.Flush();
   EXPECT_TRUE(events.empty());
 }
+
+TEST_F(Ads, ABannerLetGoBeforeItsLoadAnswersIsForgotten) {
+  // The advert manager destroys its banner and drops it to make a new one.
+  bool loaded = false;
+  {
+    auto banner = network.CreateBanner(TEST_BANNER_ID, AdSize::Banner, AdPosition::Bottom);
+    banner->OnBannerAdLoaded = [&] { loaded = true; };
+    banner->LoadAd({});
+    banner->Destroy();
+  }
+  network.Flush();
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(network.BannersShown().empty());
+}
