@@ -21,4 +21,9 @@ void SetContext(bool alive, bool gles);
 // GL_RENDERER and GL_VERSION, for logs and the benchmark.
 [[nodiscard]] std::string RendererString();
 
+// A picture to draw into: an RGBA8 texture (linear, clamped) with a 24-bit
+// depth buffer on a framebuffer, left bound. False when the framebuffer is
+// incomplete (the objects are made all the same, for the caller to free).
+bool CreateColorDepthTarget(int width, int height, GLuint& color, GLuint& depth, GLuint& fbo);
+
 }  // namespace platform::gl

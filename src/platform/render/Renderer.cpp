@@ -195,20 +195,8 @@ void Renderer::EnsureFrame(int w, int h) {
   }
   frameWidth = w;
   frameHeight = h;
-  glGenTextures(1, &frameColor);
-  glBindTexture(GL_TEXTURE_2D, frameColor);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &frameDepth);
-  glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glGenFramebuffers(1, &frameFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+  if (!gl::CreateColorDepthTarget(w, h, frameColor, frameDepth, frameFbo))
+    Log::Warningf("renderer: the {}x{} frame buffer is incomplete", w, h);
   // Smooth edges: the cameras and the interface draw into a multisampled
   // buffer that is resolved into the frame before anything reads it.
   GLint maxSamples = 0;
