@@ -6,9 +6,6 @@
 #include <cmath>
 
 namespace platform {
-namespace {
-uint32_t gNextSeed = 1;
-}
 
 void ParticleSystem::Awake() {
   if (playOnAwake) Play();
@@ -16,7 +13,9 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::SeedOnce() {
   if (seeded) return;
-  rng.seed(seed ? seed : gNextSeed++ * 2654435761u);
+  // Without a seed of its own, the burst draws its seed from the game's one
+  // generator, so a run with --seed (or a test's fresh engine) repeats exactly.
+  rng.seed(seed ? seed : static_cast<uint32_t>(Engine::Get().random.RangeLong(1, int64_t{1} << 32)));
   seeded = true;
 }
 

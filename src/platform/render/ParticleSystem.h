@@ -52,7 +52,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   float coneAngle = 25.0f;           // degrees about the object's forward
   std::shared_ptr<Texture> texture;  // empty: a soft round dot
   bool additive = false;
-  uint32_t seed = 0;  // 0: a seed of its own
+  uint32_t seed = 0;  // 0: one drawn from the game's generator
 
   void Play();
   // Stops emitting; living particles run out unless clear is set.
