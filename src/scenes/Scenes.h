@@ -6,7 +6,7 @@
 namespace scenes {
 
 // The scene a normal start begins with.
-inline constexpr const char* FIRST_SCENE = "Sandbox";
+inline constexpr const char* FIRST_SCENE = "Main";
 
 void RegisterScenes(platform::SceneManager& manager);
 
