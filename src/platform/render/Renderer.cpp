@@ -159,28 +159,15 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &uiVbo);
   glDeleteBuffers(1, &uiEbo);
   glDeleteTextures(1, &boneTexture);
-  if (frameFbo) {
-    glDeleteFramebuffers(1, &frameFbo);
-    glDeleteTextures(1, &frameColor);
-    glDeleteRenderbuffers(1, &frameDepth);
-  }
-  if (msFbo) {
-    glDeleteFramebuffers(1, &msFbo);
-    glDeleteRenderbuffers(1, &msColor);
-    glDeleteRenderbuffers(1, &msDepth);
-  }
-  if (blurFbo[0]) {
-    glDeleteFramebuffers(2, blurFbo);
-    glDeleteTextures(2, blurTex);
-  }
+  ReleaseFrameTargets();
 }
 
-void Renderer::EnsureFrame(int w, int h) {
-  if (frameFbo && w == frameWidth && h == frameHeight) return;
+void Renderer::ReleaseFrameTargets() {
   if (frameFbo) {
     glDeleteFramebuffers(1, &frameFbo);
     glDeleteTextures(1, &frameColor);
     glDeleteRenderbuffers(1, &frameDepth);
+    frameFbo = 0;
   }
   if (msFbo) {
     glDeleteFramebuffers(1, &msFbo);
@@ -193,6 +180,11 @@ void Renderer::EnsureFrame(int w, int h) {
     glDeleteTextures(2, blurTex);
     blurFbo[0] = blurFbo[1] = 0;
   }
+}
+
+void Renderer::EnsureFrame(int w, int h) {
+  if (frameFbo && w == frameWidth && h == frameHeight) return;
+  ReleaseFrameTargets();
   frameWidth = w;
   frameHeight = h;
   if (!gl::CreateColorDepthTarget(w, h, frameColor, frameDepth, frameFbo))

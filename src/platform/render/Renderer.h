@@ -59,6 +59,8 @@ class Renderer final : public FrameStage {
  private:
   struct Target;
   void EnsureFrame(int width, int height);
+  // Frees the frame, its multisampled twin and the blur buffers.
+  void ReleaseFrameTargets();
   void DrawCamera(Camera& camera, int frameWidth, int frameHeight);
   void DrawSky(const Material& sky, const mat4& viewProj, vec3 cameraPos, vec4 tint);
   void SetSkyUniforms(ShaderProgram& program, const Material* sky);
