@@ -23,6 +23,7 @@
 #include "room/ItemManager.h"
 #include "room/MainScript.h"
 #include "scenes/MainLayout.h"
+#include "scenes/MainWiring.h"
 #include "state/DataManager.h"
 #include "state/DataTables.h"
 #include "story/TextManager.h"
@@ -470,7 +471,33 @@ void BuildMain(World& world) {
   BindControls(ui, managers, *world.Find("AdManager"), system, wumbleObject);
   // The aiming ends through the camera rig (MoveCamera clears its target).
   OnClick(ui.aimingOffBtn, cameras.rig->Handle(), "AimingOff");
-  (void)cameras;
+
+  MainParts parts{world, ui};
+  parts.roomRoot = room.root;
+  parts.sun = room.sun;
+  parts.roomLight = room.roomLight;
+  parts.tvLight = room.tvLight;
+  parts.rig = cameras.rig;
+  parts.mainCamera = cameras.main;
+  parts.blur = cameras.blur;
+  parts.camTarget = cameras.target;
+  parts.overlayCamera = cameras.overlay;
+  parts.wumbleTemplate = templates.wumble;
+  parts.kingHouseTemplate = templates.kingHouse;
+  parts.foodTemplates = templates.food;
+  parts.sleepBubbleTemplate = templates.sleepBubble;
+  parts.coinTemplate = templates.coin;
+  parts.compassObject = templates.compass;
+  parts.managers = &managers;
+  parts.wumbleObject = &wumbleObject;
+  parts.system = &system;
+  parts.ads = world.Find("AdManager");
+  WireSystem(parts);
+  WireMainScript(parts);
+  WireItems(parts);
+  WireTouch(parts);
+  WireCamera(parts);
+  WireCreatures(parts);
 }
 
 }  // namespace scenes

@@ -1,0 +1,7 @@
+#include "scenes/MainWiring.h"
+
+namespace scenes {
+
+void WireCreatures(MainParts& parts) { (void)parts; }
+
+}  // namespace scenes

@@ -1,0 +1,7 @@
+#include "scenes/MainWiring.h"
+
+namespace scenes {
+
+void WireMainScript(MainParts& parts) { (void)parts; }
+
+}  // namespace scenes

@@ -1,0 +1,7 @@
+#include "scenes/MainWiring.h"
+
+namespace scenes {
+
+void WireSystem(MainParts& parts) { (void)parts; }
+
+}  // namespace scenes

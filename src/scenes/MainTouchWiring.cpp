@@ -1,0 +1,7 @@
+#include "scenes/MainWiring.h"
+
+namespace scenes {
+
+void WireTouch(MainParts& parts) { (void)parts; }
+
+}  // namespace scenes
