@@ -6,6 +6,7 @@
 #include "online/AdManager.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
 #include "room/ItemManager.h"
 #include "state/DataManager.h"
@@ -130,6 +131,11 @@ void WumbleManager::Awake() {
           e["hearts"] = motion->myWumbleHeart;
           e["motion"] = motion->Enabled();
           e["sleep"] = motion->Sleep;
+        }
+        if (const auto* animator = w->GetComponent<Animator>()) {
+          const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+          e["animation"] = std::string(info.name());
+          e["animationTag"] = std::string(info.tag());
         }
         list.push_back(std::move(e));
       }

@@ -22,6 +22,7 @@
 #include "presentation/SoundManager.h"
 #include "room/ItemManager.h"
 #include "room/MainScript.h"
+#include "scenes/MainDump.h"
 #include "scenes/MainLayout.h"
 #include "scenes/MainWiring.h"
 #include "state/DataManager.h"
@@ -498,6 +499,7 @@ void BuildMain(World& world) {
   WireTouch(parts);
   WireCamera(parts);
   WireCreatures(parts);
+  AddRoomDump(world, ui);
 }
 
 }  // namespace scenes
