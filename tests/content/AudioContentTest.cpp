@@ -29,7 +29,7 @@ TEST(AudioContent, EverySlotDecodesWithSound) {
         EXPECT_LE(clip->length(), 9.0f);
       }
       int peak = 0;
-      for (const int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+      for (const int16_t s : clip->Samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
       EXPECT_GT(peak, 3000);  // about -20 dBFS at least somewhere
     }
   }

@@ -5,13 +5,81 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 
 namespace platform {
+
+// One file's decode: run at most once, on a worker (Prefetch) or on the
+// game thread (Samples before the worker started).
+struct ClipDecode {
+  std::string path;
+  int channels = 1;
+  std::vector<int16_t> out;
+  std::once_flag started;
+  std::shared_future<void> done;  // last: waited for before the rest goes
+
+  void Run() {
+    int ch = 0, rate = 0;
+    short* data = nullptr;
+    const int frames = stb_vorbis_decode_filename(path.c_str(), &ch, &rate, &data);
+    if (frames <= 0 || !data) {
+      Log::Error("LoadAudioClip: " + path + ": the sound cannot be decoded");
+      std::free(data);
+      return;
+    }
+    const auto n = static_cast<size_t>(frames);
+    if (ch > 2) {
+      // Keep the first two channels.
+      out.resize(n * 2);
+      for (size_t f = 0; f < n; ++f)
+        for (size_t c = 0; c < 2; ++c) out[f * 2 + c] = data[f * static_cast<size_t>(ch) + c];
+    } else {
+      out.assign(data, data + n * static_cast<size_t>(ch));
+    }
+    std::free(data);
+  }
+  ~ClipDecode() {
+    if (done.valid()) done.wait();
+  }
+};
+
+bool AudioClip::Ready() const {
+  if (!decode) return true;
+  if (!decode->done.valid() || decode->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return false;
+  samples = std::move(decode->out);
+  decode.reset();
+  return true;
+}
+
+void AudioClip::Prefetch() const {
+  if (!decode) return;
+  ClipDecode* d = decode.get();
+  std::call_once(d->started, [d] { d->done = std::async(std::launch::async, [d] { d->Run(); }).share(); });
+}
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+  if (!decode) return samples;
+  ClipDecode* d = decode.get();
+  std::call_once(d->started, [d] {
+    std::promise<void> ran;
+    d->Run();
+    ran.set_value();
+    d->done = ran.get_future().share();
+  });
+  d->done.wait();
+  (void)Ready();
+  return samples;
+}
+
 namespace {
 
 std::shared_ptr<AudioClip> Fail(const std::string& path, const std::string& why, std::string* error) {
@@ -72,25 +140,23 @@ std::shared_ptr<AudioClip> ReadWav(const std::string& path, std::string* error) 
 }
 
 std::shared_ptr<AudioClip> ReadOgg(const std::string& path, std::string* error) {
-  int channels = 0, rate = 0;
-  short* out = nullptr;
-  const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &out);
-  if (frames < 0 || !out) return Fail(path, "not a readable OGG Vorbis file", error);
+  // The header only: the samples come when the clip is first heard.
+  int failure = 0;
+  stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &failure, nullptr);
+  if (!v) return Fail(path, "not a readable OGG Vorbis file", error);
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  if (info.channels < 1 || info.sample_rate == 0 || frames == 0)
+    return Fail(path, "not a readable OGG Vorbis file", error);
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::filesystem::path(path).stem().string();
-  if (channels > 2) {
-    // Keep the first two channels.
-    clip->channels = 2;
-    clip->samples.resize(static_cast<size_t>(frames) * 2);
-    for (int f = 0; f < frames; ++f)
-      for (int c = 0; c < 2; ++c)
-        clip->samples[static_cast<size_t>(f * 2 + c)] = out[static_cast<size_t>(f * channels + c)];
-  } else {
-    clip->channels = channels;
-    clip->samples.assign(out, out + static_cast<size_t>(frames) * static_cast<size_t>(channels));
-  }
-  clip->sampleRate = rate;
-  std::free(out);
+  clip->channels = std::min(info.channels, 2);
+  clip->sampleRate = static_cast<int>(info.sample_rate);
+  clip->headerFrames = frames;
+  clip->decode = std::make_shared<ClipDecode>();
+  clip->decode->path = path;
+  clip->decode->channels = clip->channels;
   return clip;
 }
 

@@ -2,6 +2,12 @@
 // Sound as 16-bit samples in memory: clips read from WAV (PCM 8/16 bit) or
 // OGG Vorbis files, or made by code. Also the WAV writer the tests use to
 // keep what the mixer produced.
+//
+// An OGG clip reads only its header when loaded (channels, rate, length)
+// and decodes the first time it is heard, on a worker thread, so that a
+// scene that names every piece of music decodes only the piece it plays.
+// Until then its samples are empty; the audio stage keeps time from the
+// header, and a backend starts the sound at the right point once decoded.
 
 #include <cstdint>
 #include <memory>
@@ -10,15 +16,28 @@
 
 namespace platform {
 
+struct ClipDecode;
+
 struct AudioClip {
   std::string name;
-  int channels = 1;              // 1 or 2
-  int sampleRate = 44100;        // frames per second
-  std::vector<int16_t> samples;  // interleaved
+  int channels = 1;        // 1 or 2
+  int sampleRate = 44100;  // frames per second
+  // Interleaved. Filled when a file's decode is taken (Ready, Samples).
+  mutable std::vector<int16_t> samples;
+  // A file still to be decoded: its frames by the header, and the decode.
+  size_t headerFrames = 0;
+  mutable std::shared_ptr<ClipDecode> decode;
 
   [[nodiscard]] size_t frames() const {
+    if (decode) return headerFrames;
     return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
   }
+  // Whether the samples are there; takes a finished decode. Game thread only.
+  [[nodiscard]] bool Ready() const;
+  // Starts decoding on a worker, if it has not started.
+  void Prefetch() const;
+  // The samples, decoding now (or waiting for the worker) if needed.
+  [[nodiscard]] const std::vector<int16_t>& Samples() const;
   // Seconds at pitch 1.
   [[nodiscard]] float length() const {
     return sampleRate > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate) : 0.0f;

@@ -140,10 +140,22 @@ void OpenAlBackend::Update(const std::vector<VoiceState>& voices) {
       voice.starts = v.starts - 1;  // a new voice starts if its source plays
     }
     const ALuint s = voice.source;
-    if (v.clip != voice.clip) {
+    // A clip still decoding is heard from the frame it is ready, at the
+    // point its source has reached by then (the mixer of a loopback device
+    // waits for it, so that what tests hear does not depend on a thread).
+    const AudioClip* clip = v.clip;
+    if (clip && !clip->Ready()) {
+      if (loopback) {
+        (void)clip->Samples();
+      } else {
+        clip->Prefetch();
+        clip = nullptr;
+      }
+    }
+    if (clip != voice.clip) {
       alSourceStop(s);
-      alSourcei(s, AL_BUFFER, v.clip ? static_cast<ALint>(impl->BufferFor(v)) : 0);
-      voice.clip = v.clip;
+      alSourcei(s, AL_BUFFER, clip ? static_cast<ALint>(impl->BufferFor(v)) : 0);
+      voice.clip = clip;
       voice.playing = voice.paused = false;
     }
     alSourcef(s, AL_GAIN, v.gain);
@@ -154,7 +166,7 @@ void OpenAlBackend::Update(const std::vector<VoiceState>& voices) {
       alSource3f(s, AL_POSITION, v.position.x, v.position.y, -v.position.z);
     else
       alSource3f(s, AL_POSITION, 0, 0, 0);
-    if (!v.clip) continue;
+    if (!clip) continue;
     if (v.playing) {
       if (voice.starts != v.starts || (!voice.playing && !voice.paused)) {
         alSourceStop(s);

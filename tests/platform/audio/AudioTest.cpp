@@ -2,9 +2,11 @@
 
 #include "EngineFixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace platform;
 
@@ -196,7 +198,31 @@ TEST_F(AudioTest, ClipsLoadFromWavAndOggAndBadFilesAreRefused) {
   ASSERT_TRUE(ogg) << error;
   EXPECT_GT(ogg->length(), 0.05f);
   EXPECT_GE(ogg->channels, 1);
-  EXPECT_GT(Rms(ogg->samples), 10.0f);
+  EXPECT_GT(Rms(ogg->Samples()), 10.0f);
+}
+
+TEST_F(AudioTest, AnOggClipKnowsItsLengthAtOnceAndDecodesWhenFirstNeeded) {
+  const std::filesystem::path file = std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/bgm/BGM_title.ogg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated music yet";
+  std::string error;
+  auto eager = LoadAudioClip(file.string(), &error);
+  ASSERT_TRUE(eager) << error;
+  EXPECT_TRUE(eager->samples.empty()) << "decoded at load";
+  EXPECT_FALSE(eager->Ready());
+  const size_t frames = eager->frames();
+  EXPECT_GT(eager->length(), 30.0f);
+  // On the game thread when asked for before any worker started...
+  EXPECT_EQ(eager->Samples().size(), frames * static_cast<size_t>(eager->channels));
+  EXPECT_TRUE(eager->Ready());
+  // ...and on a worker once prefetched: the same samples.
+  auto worker = LoadAudioClip(file.string(), &error);
+  ASSERT_TRUE(worker);
+  worker->Prefetch();
+  worker->Prefetch();  // a second prefetch starts nothing new
+  for (int i = 0; i < 2000 && !worker->Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(worker->Ready());
+  EXPECT_EQ(worker->samples, eager->samples);
+  EXPECT_EQ(worker->frames(), frames);
 }
 
 TEST_F(AudioTest, VibrationWithoutAHapticDeviceIsALoggedNoOp) {
