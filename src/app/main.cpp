@@ -47,12 +47,16 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
                       without --frames or --script then stops after one frame)
   --assets DIR        the game's assets (default: found next to the program)
   --debug             debug mode: the log and the debug tools are on
+  --report-start      print the wall-clock time (microseconds since 1970) at
+                      which the first frame past the forwarding scene is shown,
+                      for measuring the start-up from outside
   --help              this text
 )";
 
 struct Options {
   bool headless = false;
   bool debug = false;
+  bool reportStart = false;
   std::string dataDir;
   std::optional<uint64_t> seed;
   std::optional<platform::ZonedTime> clock;
@@ -110,6 +114,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
           o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
         return "--window: '" + v + "' is not a size like 405x720";
+    } else if (arg == "--report-start") {
+      o.reportStart = true;
     } else if (arg == "--frames") {
       long long n = 0;
       if (!value(v) || !ParseInt(v, n) || n < 0) return "--frames needs a whole number";
@@ -262,11 +268,25 @@ int main(int argc, char** argv) {
 
   constexpr double kHeadlessFrame = 1.0 / 60.0;
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  // The first frame is not held back by the pacing.
+  auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
   bool windowOpen = true;
+  bool startReported = !opt.reportStart;
+  // The first frame of a scene other than the forwarding one is the first
+  // frame that takes a tap.
+  auto reportStart = [&] {
+    if (startReported || engine.scenes.ActiveScene() == scenes::FIRST_SCENE) return;
+    startReported = true;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::printf("first interactive frame at unix-us %lld\n", static_cast<long long>(us));
+    std::fflush(stdout);
+  };
   auto stepFrame = [&] {
     if (!window) {
       engine.Step(kHeadlessFrame);
+      reportStart();
       return;
     }
     windowOpen = window->PollEvents(engine) && windowOpen;
@@ -282,6 +302,7 @@ int main(int argc, char** argv) {
     if (engine.Paused()) return;
     if (debugView) debugView->Draw(engine.debugPanel, true, dt > 0 ? static_cast<float>(1.0 / dt) : 0.0f);
     window->Present();
+    reportStart();
   };
 
   int status = 0;
@@ -295,11 +316,7 @@ int main(int argc, char** argv) {
   } else {
     for (long long frame = 0; !opt.frames || frame < *opt.frames; ++frame) {
       if (engine.device().QuitRequested()) break;
-      if (window) {
-        stepFrame();
-      } else {
-        engine.Step(kHeadlessFrame);
-      }
+      stepFrame();
     }
   }
   if (!opt.screenshot.empty() && !writeScreenshot(opt.screenshot)) {
