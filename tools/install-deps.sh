@@ -3,6 +3,7 @@
 # are listed. Usage:
 #   tools/install-deps.sh            build, run and test the game
 #   tools/install-deps.sh --assets   also the generators that remake assets/
+#   tools/install-deps.sh --bench    also the common engine that bench/compare runs
 set -euo pipefail
 
 BUILD_PACKAGES=(
@@ -22,10 +23,15 @@ ASSET_PACKAGES=(
   fonts-noto-cjk fonttools python3-numpy imagemagick pngquant
 )
 
+BENCH_PACKAGES=(
+  godot3 time linux-perf
+)
+
 packages=("${BUILD_PACKAGES[@]}")
-if [[ "${1:-}" == "--assets" ]]; then
-  packages+=("${ASSET_PACKAGES[@]}")
-fi
+case "${1:-}" in
+  --assets) packages+=("${ASSET_PACKAGES[@]}") ;;
+  --bench) packages+=("${BENCH_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
