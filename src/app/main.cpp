@@ -42,7 +42,8 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
   --safe-area L,B,R,T insets of the screen's safe area in pixels (a phone's
                       notch and rounded corners; default none)
   --frames N          stop after N frames
-  --script FILE       play an automation script, then stop
+  --script FILE       play an automation script, then stop (in fixed frames of
+                      1/60 s, with or without a window)
   --screenshot FILE   when the run ends, write the last frame as a PNG (a run
                       without --frames or --script then stops after one frame)
   --assets DIR        the game's assets (default: found next to the program)
@@ -291,13 +292,20 @@ int main(int argc, char** argv) {
     }
     windowOpen = window->PollEvents(engine) && windowOpen;
     if (!windowOpen) engine.device().Quit();
-    // Pace to the scene's frame rate.
-    const int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 60;
-    const auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    std::this_thread::sleep_until(target);
-    const auto now = Clock::now();
-    const double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
+    double dt = kHeadlessFrame;
+    if (script) {
+      // A script plays in fixed frames of 1/60 s however long drawing takes,
+      // so that its waits, drags and holds mean the same game time in every
+      // run, with or without a window.
+    } else {
+      // Pace to the scene's frame rate.
+      const int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 60;
+      const auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      std::this_thread::sleep_until(target);
+      const auto now = Clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
     engine.Step(dt);
     if (engine.Paused()) return;
     if (debugView) debugView->Draw(engine.debugPanel, true, dt > 0 ? static_cast<float>(1.0 / dt) : 0.0f);

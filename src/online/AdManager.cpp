@@ -4,13 +4,38 @@
 #include "online/AdProvider.h"
 #include "platform/Log.h"
 #include "presentation/SoundManager.h"
+#include "room/ItemManager.h"
 #include "room/MainScript.h"
 #include "state/ScenePersistence.h"
 #include "story/TextManager.h"
+#include "world/TimeManager.h"
 
 using namespace platform;
 
+namespace {
+
+// A panel of the room's screen controller by its field, or by its object
+// name when the controller was set up without it.
+GameObject* PanelOf(const ObjectHandle& field, const char* name) {
+  if (GameObject* panel = field.get()) return panel;
+  for (GameObject* root : Engine::Get().world.Roots(true)) {
+    if (root->name == name) return root;
+    if (GameObject* found = root->FindDescendant(name)) return found;
+  }
+  return nullptr;
+}
+GameObject* MovieWindowOf(const MainScript& main) { return PanelOf(main.MovieWindow, "MovieWindow"); }
+GameObject* RewardAdsBtnOf(const MainScript& main) { return PanelOf(main.RewardAdsBtn, "RewardAdsBtn"); }
+
+}  // namespace
+
 void AdManager::Awake() { isDuplicate = !KeepFirstInstance(*this, created, "AdManager"); }
+
+void AdManager::Start() {
+  if (isDuplicate || Engine::Get().scenes.ActiveScene() != "Main") return;
+  if (MainScript* main = MainScript::Instance())
+    if (GameObject* button = RewardAdsBtnOf(*main)) button->SetActive(false);
+}
 
 AdProvider* AdManager::Provider() const {
   AdProvider* provider = GetComponent<AdProvider>();
@@ -75,10 +100,33 @@ Task AdManager::ResumeBGMSequence() {
   if (bgm && !bgm->isPlaying() && SoundManager::BgmSetting() > 0.0f) bgm->Play();
 }
 
+void AdManager::ShowMovieWindow() {
+  MainScript* main = MainScript::Instance();
+  GameObject* window = main ? MovieWindowOf(*main) : nullptr;
+  if (!window) return;
+  if (window->ActiveSelf()) {
+    window->transform.SetLocalScale(vec3(1.0f));
+    window->SetActive(false);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(sound->SE_duck4);
+    return;
+  }
+  if (ItemManager* items = ItemManager::Instance()) items->OpenCloseItemWindow(false);
+  if (TimeManager* time = TimeManager::Instance()) time->UpdateMovieTime();
+  canWacthMovie = false;
+  if (GameObject* button = RewardAdsBtnOf(*main)) button->SetActive(false);
+  window->SetActive(true);
+  TweenOptions options;
+  options.time = 0.4f;
+  options.ease = Ease::EaseOutBack;
+  const vec3 own = window->transform.LocalScale();
+  Engine::Get().tweens.ScaleFrom(*window, vec3(0.5f, 0.5f, own.z), options);
+}
+
 void AdManager::RegisterMethods(MethodTable<AdManager>& t) {
   t.Add("ShowBanner", &AdManager::ShowBanner);
   t.Add("ShowSmartBanner", &AdManager::ShowSmartBanner);
   t.Add("HideBanner", &AdManager::HideBanner);
   t.Add("ShowInters", &AdManager::ShowInters);
   t.Add("ShowVideo", &AdManager::ShowVideo);
+  t.Add("ShowMovieWindow", &AdManager::ShowMovieWindow);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The advert policy that the game calls: banners, the reward that the next
-// rewarded video is for and its granting, and the short notice before an
-// interstitial. It outlives scene changes and shares its object with the
+// rewarded video is for and its granting, the short notice before an
+// interstitial and the room's movie window. It outlives scene changes and shares its object with the
 // AdProvider, which talks to the advertising SDK.
 
 #include "platform/Coroutine.h"
@@ -23,6 +23,8 @@ class AdManager : public SceneSingleton<AdManager> {
   bool canWacthMovie = false;
 
   void Awake() override;
+  // Once per run: in the room, the rewarded-video button starts hidden.
+  void Start() override;
 
   void ShowBanner();
   void ShowSmartBanner();
@@ -38,6 +40,10 @@ class AdManager : public SceneSingleton<AdManager> {
   [[nodiscard]] platform::Task GetRewardSequence();
   // Waits 0.5 s, then starts the music again if it is silent and wanted.
   [[nodiscard]] platform::Task ResumeBGMSequence();
+  // Opens the room's movie window (closing the item window, recording the
+  // time of the offer, clearing canWacthMovie and hiding the rewarded-video
+  // button) with a pop-up scale, or closes it with SE_duck4.
+  void ShowMovieWindow();
 
   static void RegisterMethods(platform::MethodTable<AdManager>& t);
 

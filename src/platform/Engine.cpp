@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include "platform/Log.h"
+#include "platform/physics/Physics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,7 +128,10 @@ std::optional<vec2> Engine::ScreenPointOf(const GameObject& object) const {
     if (const auto* placed = dynamic_cast<const ScreenPlaced*>(c.get())) return placed->ScreenCenter();
   const Camera* camera = Camera::Main(world);
   if (!camera) return std::nullopt;
-  const vec3 p = camera->WorldToScreenPoint(object.transform.Position(), screen);
+  // A body that takes taps is aimed at its middle, not at its origin.
+  const auto* collider = object.GetComponent<Collider>();
+  const vec3 at = collider && collider->IsActiveAndEnabled() ? collider->bounds().center : object.transform.Position();
+  const vec3 p = camera->WorldToScreenPoint(at, screen);
   if (p.z <= camera->nearClipPlane) return std::nullopt;
   if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(screen.width) || p.y > static_cast<float>(screen.height))
     return std::nullopt;

@@ -128,6 +128,8 @@ class Engine {
   // Where an object is on the screen for a tap: interface elements by their
   // rectangle, scene objects through the main camera. Empty when it is not
   // on screen.
+  // Where an object shows on the screen: a screen-placed component's centre,
+  // else the middle of its collider (or its origin) through the main camera.
   [[nodiscard]] std::optional<vec2> ScreenPointOf(const GameObject& object) const;
 
  private:

@@ -1,32 +1,163 @@
 #pragma once
-// The main room's screen controller. This part holds the texts and the
-// level-up button that the progression writes, and the level-up panel.
+// The main room's screen controller: the start-up of the room (music, level
+// and points, the one message of the start), the back key, the side menu,
+// the level-up panel, the review request, the manual and settings panels,
+// the first-run guidance, the fixed viewpoints and the rewarded-video check.
+// It holds the scene objects that other managers write into (the points and
+// level texts, the movie window, the quit panel). It shares its object with
+// the text manager, so text rows reach its methods by name.
 
+#include "platform/render/Renderers.h"
 #include "platform/ui/Graphics.h"
 #include "state/SceneSingleton.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 class MainScript : public SceneSingleton<MainScript> {
   WUMBLES_COMPONENT(MainScript)
 
  public:
+  // ---- fields, in the order the room knows them; all but the state are
+  // scene objects filled by the scene set-up.
+  int32_t playCount = 0;      // state: "KEY_PLAY_COUNT" as read at start-up
+  bool isMenuActive = false;  // state: the side menu is slid in (visible)
   platform::Ref<platform::ui::Text> pointText;
   platform::Ref<platform::ui::Text> levelText;
   platform::Ref<platform::ui::Text> nextPointText;
   platform::Ref<platform::ui::Text> levelUpText;
   platform::ObjectHandle levelUpBtn;
+  platform::ObjectHandle tab_item;
+  platform::ObjectHandle tab_zukan;
+  platform::ObjectHandle btn_setting;
+  platform::ObjectHandle btn_manual;
+  platform::ObjectHandle btn_campos;
+  platform::ObjectHandle sideBase;
+  platform::ObjectHandle RewardAdsBtn;
+  platform::ObjectHandle MainPanel;
+  platform::ObjectHandle ManualPanel;
+  platform::ObjectHandle SettingPanel;
+  platform::ObjectHandle SettingContents;
+  platform::ObjectHandle AboutThisAppContents;
+  platform::ObjectHandle QuitAppPanel;
+  platform::ObjectHandle ItemPanel;
+  platform::ObjectHandle MovieWindow;
+  platform::ObjectHandle RequestReviewPanel;
+  platform::ObjectHandle EndingPanel;
+  platform::ObjectHandle LastChoiceWindow;
+  platform::ObjectHandle EndingWumbleName;
+  platform::ObjectHandle CreditWindow;
+  platform::ObjectHandle IntersAdPanel;  // the notice around an interstitial
+  // Indexed by the "KEY_LANGUAGE" value 1 to 4; slot 0 belongs to no language.
+  std::array<platform::ObjectHandle, 5> Btn_Language{};
+  std::shared_ptr<platform::ui::Sprite> active_lang;  // the selected language button's look
   platform::ObjectHandle LevelUpPanel;
   platform::ObjectHandle LevelUp1, LevelUp2, LevelUp3, LevelUp4;
   platform::Ref<platform::ui::Text> LevelUp4Text;
-  platform::ObjectHandle IntersAdPanel;  // the notice before an interstitial
+  std::string ScreenShotImagePath;
+  int32_t camPosNo = 0;  // state: the last fixed viewpoint chosen
+  platform::ObjectHandle NovelNextBtn;
+  platform::ObjectHandle HandMark;
+  platform::ObjectHandle Slide;
+  platform::ObjectHandle Hold;
+  platform::ObjectHandle Here;
+  platform::ObjectHandle MoneyModel;  // template
+  bool isClear = false;               // state: the ending's credits are over
+  platform::ObjectHandle BtnEpilogue;
+  platform::ObjectHandle BtnEpilogue_Dummy;
+  int32_t apperNo = 0;             // state: the ending parade's counter
+  platform::ObjectHandle Money2D;  // template
 
-  void Awake() override;
+  // ---- settings of the room beyond the list above.
+  // The main camera's switchable screen blur (under the manual and settings).
+  platform::Ref<platform::BlurEffect> blur;
+  // The store page that the review button opens.
+  std::string reviewPageUrl = "https://wumbles.example.com/store";
+
+  // Three hours in ticks: the least time between two movie offers.
+  static constexpr int64_t MOVIE_INTERVAL_TICKS = 108000000000;
+
+  // Which one message a start of the room shows.
+  enum class StartUpMessage {
+    None,
+    FirstRun,        // rows 0 to 7 and the guidance
+    ReturnRainbow,   // rows 151 to 154
+    ReturnToEnding,  // the ending again
+    Review,          // rows 47 to 50
+    Night,           // rows 55 to 57
+    Morning,         // rows 52 to 54
+    AfterClear,      // rows 58 to 63
+  };
+  struct StartUpFacts {
+    int32_t playCount = 0;
+    int32_t returnEnding = 0;  // "KEY_RETURN_ENDHING"
+    int32_t reviewUser = 0;    // "KEY_REVIEW_USER" (absent reads 0)
+    int hour = 12;             // local hour 0 to 23
+    int32_t nightCount = 0;
+    int32_t morningCount = 0;
+    int32_t clearGame = 0;
+    int32_t clearAfterText = 0;
+  };
+  // The first case that applies, in the order of the start-up.
+  [[nodiscard]] static StartUpMessage ChooseStartUpMessage(const StartUpFacts& facts);
+
+  // ---- engine hooks.
+  void Awake() override;                         // 60 frames per second
+  void Start() override;                         // the start-up sequence
+  void Update() override;                        // the back key
+  void OnApplicationPause(bool pause) override;  // a resume checks the movie offer
   void OnDestroy() override;
 
+  // ---- actions of the room's controls.
+  // Slides the side menu out (when in) or in (when out), with the banner.
+  void PushMenu();
+  // Gains a level when the points suffice (the progression decides).
+  void LevelUp();
+  void HideLevelUpPanel();
+  void OpenCloseManual();
+  void OpenCloseSetting();
+  void OpenAboutThisApp();
+  void OpenCredit();
+  void OpenReviewPage();
+  void OpenRequestReviewPanel(bool open);
+  // Jumps the room camera to the next of its four fixed viewpoints.
+  void ChangeCamPos();
+  // The first-run guidance's "next" button.
+  void NextTextMain();
+
+  // ---- called by other managers.
   // Opens the level-up panel for the new level, with the notes that level
   // brings (one more wumble, food, a learned action).
   void ShowLevelUpPanel(int32_t level);
+  // Offers a rewarded video when the level and the time since the last offer allow.
+  void CheckMovieStatus();
+  // A coin of the ending was touched (the ending's own).
+  void TouchMoney();
+
+  // ---- named by text rows and delayed calls.
+  void ShowBanner();
+  void ShowNextBtn();
+  void verticalMove();
+  void ShowHere();
+  void StartGame();
+  void useWandForReview();
+  void FontSizeDown();
+  void FontSizeUp50();
+  void MessageForMorning();
+  void MessageForNight();
+  void MessageForReview();
+  // Clears the camera's target and the target wumble's touch.
+  void RemoveCamTarget();
+
+  // ---- the ending's operations that the room's controls name; the ending
+  // sequence gives them their steps.
+  void TransitionEnding();
+  void LastChoice1();
+  void LastChoice2();
+  void LastChoice3();
+
   // The learned-action message of a level in the language of languageNo
   // (2 English, 3 Traditional, 4 Simplified, anything else Japanese); empty
   // for a level that teaches nothing.

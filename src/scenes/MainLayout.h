@@ -144,6 +144,17 @@ struct MainLayout {
 // value: 1 "ja", 2 "en", 3 "tw", 4 "cn"; anything else "ja".
 [[nodiscard]] const char* PictureLanguage(int languageNo);
 
+namespace layout {
+class Builder;
+}
+
+// Pieces the tutorial builds as the room does: the first-run marks (hand,
+// slide, hold, here), the text box, and the overlay with its marks and the
+// heart template (the aiming-off button goes on m.MainPanel).
+void BuildGuidance(layout::Builder& b, MainLayout& m);
+void BuildTextBox(layout::Builder& b, MainLayout& m);
+void BuildOverlay(layout::Builder& b, MainLayout& m);
+
 // Builds the whole interface of the room with the pictures of languageNo.
 // Panels that open later are built hidden.
 [[nodiscard]] MainLayout BuildMainLayout(platform::World& world, int languageNo);

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "creatures/ChangeTex.h"
 #include "creatures/CharacterMotion.h"
 #include "creatures/WumbleManager.h"
 #include "debug/DebugManager.h"
@@ -274,6 +275,7 @@ void BuildMain(World& world) {
   // The wumbles' object: population and looks.
   GameObject& wumbleObject = world.CreateObject("WumbleManager");
   auto& wumbles = wumbleObject.AddComponent<WumbleManager>();
+  wumbleObject.AddComponent<ChangeTex>();
   wumbles.wumbleModel = templates.wumble;
   wumbles.KingHouseModel = templates.kingHouse;
   wumbles.nextApperTime = MAIN_NEXT_APPER_TIME;

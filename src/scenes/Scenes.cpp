@@ -3,11 +3,16 @@
 #include "platform/Engine.h"
 #include "scenes/MainScene.h"
 #include "scenes/SandboxScene.h"
+#include "scenes/TitleScene.h"
+#include "scenes/TutorialScene.h"
 
 namespace scenes {
 
 void RegisterScenes(platform::SceneManager& manager) {
   manager.Register("Sandbox", BuildSandbox);
+  manager.Register(FIRST_SCENE, BuildFirst);
+  manager.Register("Title", BuildTitle);
+  manager.Register("Tutorial", BuildTutorial);
   manager.Register("Main", BuildMain);
 }
 

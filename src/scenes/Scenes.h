@@ -5,8 +5,8 @@
 
 namespace scenes {
 
-// The scene a normal start begins with.
-inline constexpr const char* FIRST_SCENE = "Main";
+// The scene a normal start begins with; it only forwards to the title.
+inline constexpr const char* FIRST_SCENE = "Start";
 
 void RegisterScenes(platform::SceneManager& manager);
 

@@ -14,6 +14,19 @@ class AdManagerTest : public RoomTest {
   AdNetwork& network() { return provider().Network(); }
   // Real seconds of frames.
   void Seconds(double s) { Step(static_cast<int>(s * 60.0 + 0.5)); }
+  // The room's movie window and its rewarded-video button, as the layout
+  // names them.
+  void AddMovieWindow() {
+    beforeWake = [](World& w) {
+      w.CreateObject("MovieWindow").SetActive(false);
+      w.CreateObject("RewardAdsBtn");
+    };
+  }
+  GameObject& Named(const char* name) {
+    for (GameObject* root : world().Roots(true))
+      if (root->name == name) return *root;
+    throw std::runtime_error(std::string("no ") + name);
+  }
 };
 
 TEST_F(AdManagerTest, TheStartLoadsOneOfEachFullScreenKind) {
@@ -157,6 +170,60 @@ TEST_F(AdManagerTest, TheMusicComesBackHalfASecondAfterAnAdvert) {
   EXPECT_FALSE(sound().audioBGM->isPlaying());
   Step(2);
   EXPECT_TRUE(sound().audioBGM->isPlaying());
+}
+
+TEST_F(AdManagerTest, TheRoomStartsWithTheRewardedVideoButtonHidden) {
+  AddMovieWindow();
+  Load("Main");
+  EXPECT_FALSE(Named("RewardAdsBtn").ActiveSelf());
+}
+
+TEST_F(AdManagerTest, TheMovieWindowOpensAndClosesInTurn) {
+  AddMovieWindow();
+  Load("Main");
+  sound().SE_duck4 = Clip("SE_duck4");
+  GameObject& window = Named("MovieWindow");
+  GameObject& button = Named("RewardAdsBtn");
+  button.SetActive(true);
+  ads().canWacthMovie = true;
+  store().DeleteAll();
+  store().SetFloat(DataManager::SETTING_SE_VOLUME, 10.0f);
+
+  ads().ShowMovieWindow();
+  EXPECT_TRUE(window.ActiveSelf());
+  EXPECT_FALSE(button.ActiveSelf());
+  EXPECT_FALSE(ads().canWacthMovie);
+  const std::string offered = store().GetString(DataManager::lastMovieTimeData);
+  EXPECT_EQ(offered, std::to_string(clockPtr->UtcNowTicks()));
+  EXPECT_TRUE(OneShotsPlaying().empty());
+  Step();
+  EXPECT_LT(window.transform.LocalScale().x, 0.6f);  // grows from a half
+  Seconds(0.45);
+  EXPECT_EQ(window.transform.LocalScale(), vec3(1.0f));
+
+  clockPtr->Jump(60.0);
+  ads().canWacthMovie = true;
+  ads().ShowMovieWindow();
+  EXPECT_FALSE(window.ActiveSelf());
+  EXPECT_EQ(window.transform.LocalScale(), vec3(1.0f));
+  EXPECT_EQ(OneShotsPlaying(), std::vector<std::string>{"SE_duck4"});
+  // Only the opening records the offer and clears the flag.
+  EXPECT_EQ(store().GetString(DataManager::lastMovieTimeData), offered);
+  EXPECT_TRUE(ads().canWacthMovie);
+}
+
+TEST_F(AdManagerTest, ClosingTheMovieWindowWhileItGrowsLeavesItsOwnSize) {
+  AddMovieWindow();
+  Load("Main");
+  GameObject& window = Named("MovieWindow");
+  ads().ShowMovieWindow();
+  Step(3);
+  ads().ShowMovieWindow();
+  EXPECT_EQ(window.transform.LocalScale(), vec3(1.0f));
+  Seconds(0.5);
+  ads().ShowMovieWindow();
+  Seconds(0.5);
+  EXPECT_EQ(window.transform.LocalScale(), vec3(1.0f));
 }
 
 }  // namespace

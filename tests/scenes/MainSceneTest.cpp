@@ -2,7 +2,7 @@
 // managers hold their scene objects, the camera sees the room and every
 // control is bound.
 
-#include "EngineFixture.h"
+#include "SceneFixture.h"
 #include "creatures/WumbleManager.h"
 #include "debug/DebugManager.h"
 #include "online/AdManager.h"
@@ -30,47 +30,13 @@ namespace {
 
 using namespace platform;
 
-class MainSceneTest : public EngineTest {
+class MainSceneTest : public SceneTest {
  protected:
-  MainSceneTest() {
-    DataManager::created = false;
-    AdManager::created = false;
-    DebugManager::created = false;
-    engine->headless = true;
-    engine->screen.Resize(720, 1280);
-    engine->resources.SetRoot(std::string(WUMBLES_SOURCE_DIR) + "/assets");
-    RegisterRenderResources(engine->resources);
-    physics = InstallPhysics(*engine);
-    animation = InstallAnimation(*engine);
-    audio = InstallAudio(*engine);
-    std::string error;
-    EXPECT_TRUE(scenes::LoadContent(*engine, error)) << error;
-    scenes::RegisterScenes(engine->scenes);
-  }
-
   void LoadMain(int frames = 5) {
     ASSERT_TRUE(engine->scenes.LoadScene("Main"));
     Step(frames);
   }
 
-  // Any object of the scene by name, shown or hidden.
-  GameObject* Named(const std::string& name) {
-    GameObject* found = nullptr;
-    std::function<void(GameObject*)> visit = [&](GameObject* o) {
-      if (found) return;
-      if (o->name == name) {
-        found = o;
-        return;
-      }
-      for (GameObject* c : o->Children()) visit(c);
-    };
-    for (GameObject* root : world().Roots(true)) visit(root);
-    return found;
-  }
-
-  std::unique_ptr<PhysicsWorld> physics;
-  std::unique_ptr<AnimationSystem> animation;
-  std::unique_ptr<AudioSystem> audio;
 };
 
 // Object names that automation scripts and the managers rely on.

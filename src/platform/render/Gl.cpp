@@ -28,6 +28,16 @@ std::string RendererString() {
   return std::string(renderer ? renderer : "?") + " / " + (version ? version : "?");
 }
 
+bool IsSoftwareRasterizer() {
+  if (!gAlive) return false;
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return false;
+  const std::string name(renderer);
+  for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+    if (name.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
 bool CreateColorDepthTarget(int width, int height, GLuint& color, GLuint& depth, GLuint& fbo) {
   glGenTextures(1, &color);
   glBindTexture(GL_TEXTURE_2D, color);

@@ -20,6 +20,9 @@ void SetContext(bool alive, bool gles);
 [[nodiscard]] const char* ShaderPrelude();
 // GL_RENDERER and GL_VERSION, for logs and the benchmark.
 [[nodiscard]] std::string RendererString();
+// True when the GL draws on the CPU (Mesa's llvmpipe or softpipe,
+// SwiftShader), where every extra sample per pixel costs real time.
+[[nodiscard]] bool IsSoftwareRasterizer();
 
 // A picture to draw into: an RGBA8 texture (linear, clamped) with a 24-bit
 // depth buffer on a framebuffer, left bound. False when the framebuffer is

@@ -44,11 +44,15 @@ void Mesh::Release() {
 
 Bounds Mesh::GetBounds() const {
   if (positions.empty()) return {};
+  if (boundsValid && boundsCount == positions.size()) return bounds;
   Bounds b{positions[0], positions[0]};
   for (const vec3& p : positions) {
     b.min = glm::min(b.min, p);
     b.max = glm::max(b.max, p);
   }
+  bounds = b;
+  boundsCount = positions.size();
+  boundsValid = true;
   return b;
 }
 

@@ -41,10 +41,14 @@ class Mesh {
   std::vector<uint32_t> indices;     // triangles
 
   [[nodiscard]] bool IsSkinned() const { return !joints.empty() && joints.size() == positions.size(); }
+  // Kept from the last call until MarkModified (or a change in the vertex count).
   [[nodiscard]] Bounds GetBounds() const;
   // Smooth normals from the triangles.
   void RecalculateNormals();
-  void MarkModified() { modified = true; }
+  void MarkModified() {
+    modified = true;
+    boundsValid = false;
+  }
 
   // Simple shapes for placeholders and effects, centred on the origin.
   [[nodiscard]] static std::shared_ptr<Mesh> Box(vec3 size = vec3(1.0f));
@@ -64,6 +68,9 @@ class Mesh {
   void Release();
   uint32_t vao = 0, vbo = 0, ebo = 0, generation = 0;
   bool modified = true;
+  mutable Bounds bounds;
+  mutable size_t boundsCount = 0;
+  mutable bool boundsValid = false;
 };
 
 }  // namespace platform

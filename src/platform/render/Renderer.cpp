@@ -79,12 +79,36 @@ struct ParticleVertex {
 
 }  // namespace
 
+// One compiled mesh program and the uniforms it takes, with the camera pass
+// whose uniforms it holds now.
+struct Renderer::MeshVariant {
+  ShaderProgram program;
+  unsigned serial = 0;
+  int model = -1, viewProj = -1, cameraPos = -1, ambient = -1, toSun = -1, sunColor = -1;
+  int pointPos = -1, pointColor = -1, uvTransform = -1, color = -1, emission = -1;
+  int reflectivity = -1, smoothness = -1, texture = -1, bones = -1, sky = -1;
+  int skyTop = -1, skyHorizon = -1, skyGround = -1;
+};
+
+// What every mesh of one camera shares.
+struct Renderer::CameraPass {
+  unsigned serial = 0;
+  mat4 viewProj{1.0f};
+  vec3 cameraPos{0.0f};
+  Lights lights;
+  const Material* sky = nullptr;
+  bool skyTextured = false;
+};
+
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
   return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
 Renderer::Renderer(Engine& e) : engine(e) {
   if (const char* samples = std::getenv("WUMBLES_MSAA")) msaaSamples = std::max(1, std::atoi(samples));
+  if (const char* smooth = std::getenv("WUMBLES_EDGE_SMOOTHING")) edgeSmoothing = std::atoi(smooth) != 0;
+  if (const char* prepass = std::getenv("WUMBLES_DEPTH_PREPASS")) depthPrepass = std::atoi(prepass) != 0;
+  if (const char* count = std::getenv("WUMBLES_COUNT_FRAGMENTS")) countFragments = std::atoi(count) != 0;
   struct Source {
     ShaderProgram* program;
     const char* vs;
@@ -92,18 +116,19 @@ Renderer::Renderer(Engine& e) : engine(e) {
     const char* name;
   };
   const Source sources[] = {
-      {&meshProgram, shaders::MESH_VS, shaders::MESH_FS, "mesh"},
-      {&skyProgram, shaders::SKY_VS, shaders::SKY_FS, "sky"},
+      {&skyPrograms[0], shaders::SKY_VS, shaders::SKY_FS, "sky"},
+      {&skyPrograms[1], shaders::SKY_VS, shaders::SKY_FS, "sky"},
       {&particleProgram, shaders::PARTICLE_VS, shaders::PARTICLE_FS, "particle"},
       {&uiProgram, shaders::UI_VS, shaders::UI_FS, "interface"},
       {&blurProgram, shaders::FULLSCREEN_VS, shaders::BLUR_FS, "blur"},
       {&copyProgram, shaders::FULLSCREEN_VS, shaders::COPY_FS, "copy"},
       {&shadowProgram, shaders::MESH_VS, shaders::SHADOW_FS, "shadow"},
+      {&smoothProgram, shaders::FULLSCREEN_VS, shaders::SMOOTH_FS, "edge smoothing"},
   };
   ok = true;
   for (const Source& s : sources) {
     std::string why;
-    if (!s.program->Build(s.vs, s.fs, why)) {
+    if (!s.program->Build(s.vs, s.fs, why, s.program == &skyPrograms[1] ? "#define SKY_TEXTURED 1\n" : "")) {
       error = std::string(s.name) + " " + why;
       Log::Errorf("renderer: {}", error);
       ok = false;
@@ -159,6 +184,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &uiVbo);
   glDeleteBuffers(1, &uiEbo);
   glDeleteTextures(1, &boneTexture);
+  if (fragmentQuery) glDeleteQueries(1, &fragmentQuery);
   ReleaseFrameTargets();
 }
 
@@ -174,6 +200,12 @@ void Renderer::ReleaseFrameTargets() {
     glDeleteRenderbuffers(1, &msColor);
     glDeleteRenderbuffers(1, &msDepth);
     msFbo = 0;
+  }
+  if (sceneFbo) {
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteTextures(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = 0;
   }
   if (blurFbo[0]) {
     glDeleteFramebuffers(2, blurFbo);
@@ -193,7 +225,8 @@ void Renderer::EnsureFrame(int w, int h) {
   // buffer that is resolved into the frame before anything reads it.
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  const int samples = std::min(msaaSamples, static_cast<int>(maxSamples));
+  const int wanted = msaaSamples > 0 ? msaaSamples : gl::IsSoftwareRasterizer() ? 1 : 4;
+  const int samples = std::min(wanted, static_cast<int>(maxSamples));
   if (samples > 1) {
     glGenRenderbuffers(1, &msColor);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor);
@@ -211,6 +244,15 @@ void Renderer::EnsureFrame(int w, int h) {
       glDeleteRenderbuffers(1, &msColor);
       glDeleteRenderbuffers(1, &msDepth);
       msFbo = 0;
+    }
+  }
+  if (!msFbo && edgeSmoothing) {
+    if (!gl::CreateColorDepthTarget(w, h, sceneColor, sceneDepth, sceneFbo)) {
+      Log::Warning("renderer: no picture to smooth; edges stay hard");
+      glDeleteFramebuffers(1, &sceneFbo);
+      glDeleteTextures(1, &sceneColor);
+      glDeleteRenderbuffers(1, &sceneDepth);
+      sceneFbo = 0;
     }
   }
   // Half-size buffers for the blur.
@@ -235,11 +277,139 @@ void Renderer::Step(float /*deltaTime*/) {
   Present();
 }
 
+namespace {
+
+// Variant keys: look (3 bits), point lights (3 bits), skinned, sky picture, depth only.
+constexpr unsigned kLightsShift = 3, kSkinnedBit = 1u << 6, kSkyTexturedBit = 1u << 7,
+                   kDepthOnlyBit = 1u << 8, kTexturedBit = 1u << 9;
+
+unsigned VariantKey(Look look, int pointLights, bool skinned, bool skyTextured, bool textured) {
+  const int index = LookIndex(look);
+  const bool mirrors = index >= 1 && index <= 3;
+  const bool flat = index == 4;
+  unsigned key =
+      static_cast<unsigned>(index) | (flat ? 0u : static_cast<unsigned>(pointLights) << kLightsShift);
+  if (skinned) key |= kSkinnedBit;
+  if (mirrors && skyTextured) key |= kSkyTexturedBit;
+  if (textured) key |= kTexturedBit;
+  return key;
+}
+
+std::string VariantDefines(unsigned key) {
+  std::string d;
+  if (key & kDepthOnlyBit) d += "#define DEPTH_ONLY 1\n";
+  if (key & kSkinnedBit) d += "#define SKINNED 1\n";
+  if (key & kSkyTexturedBit) d += "#define SKY_TEXTURED 1\n";
+  if (key & kTexturedBit) d += "#define TEXTURED 1\n";
+  d += "#define LOOK " + std::to_string(key & 7u) + "\n";
+  d += "#define POINT_LIGHTS " + std::to_string((key >> kLightsShift) & 7u) + "\n";
+  return d;
+}
+
+// The six planes of a view-projection (inside: dot(plane, (p, 1)) >= 0).
+struct Frustum {
+  vec4 planes[6];
+  explicit Frustum(const mat4& m) {
+    const vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 + row2;
+    planes[5] = row3 - row2;
+  }
+  // A box given by its centre and half extents.
+  [[nodiscard]] bool Sees(vec3 centre, vec3 extent) const {
+    for (const vec4& p : planes) {
+      const float reach = std::abs(p.x) * extent.x + std::abs(p.y) * extent.y + std::abs(p.z) * extent.z;
+      if (glm::dot(vec3(p), centre) + p.w + reach < 0.0f) return false;
+    }
+    return true;
+  }
+};
+
+// A mesh about to be drawn, with what the sorting and the lights need.
+struct DrawItem {
+  MeshRenderer* renderer = nullptr;
+  mat4 model{1.0f};
+  vec3 centre{0.0f};
+  float radius = 0.0f;
+  float depth = 0.0f;  // of its far side, along the camera's forward
+  bool skinned = false;
+  bool bounded = true;  // false: lights are not culled for it
+};
+
+}  // namespace
+
+Renderer::MeshVariant* Renderer::MeshProgram(unsigned key) {
+  auto& slot = meshVariants[key];
+  if (slot) return slot->program.Id() ? slot.get() : nullptr;
+  slot = std::make_unique<MeshVariant>();
+  std::string why;
+  if (!slot->program.Build(shaders::MESH_VS, shaders::MESH_FS, why, VariantDefines(key))) {
+    Log::Errorf("renderer: mesh variant {} {}", key, why);
+    return nullptr;
+  }
+  MeshVariant& v = *slot;
+  ShaderProgram& p = v.program;
+  v.model = p.Uniform("u_model");
+  v.viewProj = p.Uniform("u_viewProj");
+  v.cameraPos = p.Uniform("u_cameraPos");
+  v.ambient = p.Uniform("u_ambient");
+  v.toSun = p.Uniform("u_toSun");
+  v.sunColor = p.Uniform("u_sunColor");
+  v.pointPos = p.Uniform("u_pointPos");
+  v.pointColor = p.Uniform("u_pointColor");
+  v.uvTransform = p.Uniform("u_uvTransform");
+  v.color = p.Uniform("u_color");
+  v.emission = p.Uniform("u_emission");
+  v.reflectivity = p.Uniform("u_reflectivity");
+  v.smoothness = p.Uniform("u_smoothness");
+  v.texture = p.Uniform("u_texture");
+  v.bones = p.Uniform("u_bones");
+  v.sky = p.Uniform("u_sky");
+  v.skyTop = p.Uniform("u_skyTop");
+  v.skyHorizon = p.Uniform("u_skyHorizon");
+  v.skyGround = p.Uniform("u_skyGround");
+  return &v;
+}
+
+void Renderer::UseMeshProgram(MeshVariant& v, const CameraPass& pass) {
+  v.program.Use();
+  if (v.serial == pass.serial) return;
+  v.serial = pass.serial;
+  const Lights& l = pass.lights;
+  glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+  glUniform3fv(v.cameraPos, 1, glm::value_ptr(pass.cameraPos));
+  glUniform3fv(v.ambient, 1, glm::value_ptr(l.ambient));
+  const vec3 towardsSun = -glm::normalize(l.sunDir);
+  glUniform3fv(v.toSun, 1, glm::value_ptr(towardsSun));
+  glUniform3fv(v.sunColor, 1, glm::value_ptr(l.sunColor));
+  glUniform1i(v.texture, 0);
+  glUniform1i(v.sky, 1);
+  glUniform1i(v.bones, 2);
+  const Material fallback;
+  const Material& m = pass.sky ? *pass.sky : fallback;
+  const vec4 top = pass.sky ? m.color : vec4(0.55f, 0.75f, 0.95f, 1.0f);
+  glUniform4fv(v.skyTop, 1, glm::value_ptr(top));
+  glUniform4fv(v.skyHorizon, 1, glm::value_ptr(m.horizonColor));
+  glUniform4fv(v.skyGround, 1, glm::value_ptr(m.groundColor));
+}
+
 void Renderer::Render() {
   if (!ok) return;
   stats = {};
   const int w = std::max(1, engine.screen.width), h = std::max(1, engine.screen.height);
   EnsureFrame(w, h);
+  const bool counting =
+      countFragments && !gl::IsGles() && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+  if (counting) {
+    if (!fragmentQuery) glGenQueries(1, &fragmentQuery);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQuery);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
@@ -258,8 +428,16 @@ void Renderer::Render() {
     return a->depth < b->depth;
   });
   for (Camera* c : cameras) DrawCamera(*c, w, h);
-  DrawInterface(w, h);
+  // The interface goes on the resolved frame: its pictures bring their own
+  // soft edges, and one sample per pixel blends far cheaper than four.
   Resolve();
+  DrawInterface(w, h);
+  if (counting) {
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(fragmentQuery, GL_QUERY_RESULT, &n);
+    stats.fragments = static_cast<long long>(n);
+  }
   framed = true;
 }
 
@@ -268,7 +446,6 @@ void Renderer::SetSkyUniforms(ShaderProgram& p, const Material* sky) {
   const bool textured = sky && sky->mainTexture;
   glBindTexture(GL_TEXTURE_2D, textured ? sky->mainTexture->GpuId() : Texture::White()->GpuId());
   glUniform1i(p.Uniform("u_sky"), 1);
-  glUniform1i(p.Uniform("u_skyTextured"), textured ? 1 : 0);
   const Material fallback;
   const Material& m = sky ? *sky : fallback;
   const vec4 top = sky ? m.color : vec4(0.55f, 0.75f, 0.95f, 1.0f);
@@ -279,13 +456,16 @@ void Renderer::SetSkyUniforms(ShaderProgram& p, const Material* sky) {
 }
 
 void Renderer::DrawSky(const Material& sky, const mat4& viewProj, vec3 cameraPos, vec4 tint) {
+  ShaderProgram& skyProgram = skyPrograms[sky.mainTexture ? 1 : 0];
   skyProgram.Use();
   glUniformMatrix4fv(skyProgram.Uniform("u_invViewProj"), 1, GL_FALSE,
                      glm::value_ptr(glm::inverse(viewProj)));
   glUniform3fv(skyProgram.Uniform("u_cameraPos"), 1, glm::value_ptr(cameraPos));
   glUniform4fv(skyProgram.Uniform("u_tint"), 1, glm::value_ptr(tint));
   SetSkyUniforms(skyProgram, &sky);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane behind what is already drawn: only open pixels shade.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -303,10 +483,8 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
   if (target && target->Enabled() && target->texture) {
     target->texture->Bind();
     screen.Resize(target->texture->Width(), target->texture->Height());
-    const Rect saved = camera.viewport;
     vw = screen.width;
     vh = screen.height;
-    (void)saved;
   } else {
     target = nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
@@ -326,100 +504,178 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
   const mat4 view = camera.ViewMatrix();
   const mat4 proj = camera.ProjectionMatrix(screen);
   camera.viewport = savedViewport;
-  const mat4 viewProj = proj * view;
-  const vec3 camPos = camera.transform().Position();
+  CameraPass pass;
+  pass.serial = ++passSerial;
+  pass.viewProj = proj * view;
+  pass.cameraPos = camera.transform().Position();
   const RenderSettings* settings = RenderSettings::Find(world);
   const Material* sky = settings && settings->skybox ? settings->skybox.get() : nullptr;
+  pass.sky = sky;
+  pass.skyTextured = sky && sky->mainTexture;
+  pass.lights = GatherLights(world);
 
   if (camera.clearColor) {
     const vec4 bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, target ? bg.a : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (sky && !target) DrawSky(*sky, viewProj, camPos, vec4(1.0f));
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
   }
+  DrawMeshes(camera, pass, camera.clearColor && !target ? sky : nullptr);
 
-  const Lights lights = GatherLights(world);
-  meshProgram.Use();
-  glUniformMatrix4fv(meshProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(meshProgram.Uniform("u_cameraPos"), 1, glm::value_ptr(camPos));
-  glUniform3fv(meshProgram.Uniform("u_ambient"), 1, glm::value_ptr(lights.ambient));
-  glUniform3fv(meshProgram.Uniform("u_sunDir"), 1, glm::value_ptr(lights.sunDir));
-  glUniform3fv(meshProgram.Uniform("u_sunColor"), 1, glm::value_ptr(lights.sunColor));
-  glUniform1i(meshProgram.Uniform("u_pointCount"), lights.pointCount);
-  if (lights.pointCount > 0) {
-    glUniform4fv(meshProgram.Uniform("u_pointPos"), lights.pointCount, glm::value_ptr(lights.pointPos[0]));
-    glUniform3fv(meshProgram.Uniform("u_pointColor"), lights.pointCount,
-                 glm::value_ptr(lights.pointColor[0]));
+  if (const auto* blur = camera.GetComponent<BlurEffect>(); blur && blur->Enabled() && !target)
+    Blur(*blur, vx, vy, vw, vh);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material* sky) {
+  const World& world = engine.world;
+  const vec3 camPos = pass.cameraPos;
+  const vec3 forward = camera.transform().Forward();
+  const Frustum frustum(pass.viewProj);
+  const Lights& lights = pass.lights;
+
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<MeshRenderer*> shadowCasters;
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->Enabled() || !r->mesh || !r->sharedMaterial || !InMask(camera.cullingMask, r->gameObject().layer))
+      continue;
+    const Material& m = *r->sharedMaterial;
+    if (m.look == Look::Sky) continue;
+    DrawItem item;
+    item.renderer = r;
+    auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r);
+    item.skinned = skinned && r->mesh->IsSkinned() && !skinned->bones.empty();
+    item.model = r->transform().LocalToWorld();
+    const Bounds b = r->mesh->GetBounds();
+    if (item.skinned) {
+      // Bent vertices are placed by the bones, not by the object: no culling.
+      item.bounded = false;
+      item.centre = skinned->rootBone ? skinned->rootBone->transform.Position() : r->transform().Position();
+    } else {
+      const vec3 localCentre = b.Center(), localExtent = b.Size() * 0.5f;
+      item.centre = vec3(item.model * vec4(localCentre, 1.0f));
+      const glm::mat3 basis(item.model);
+      const vec3 extent = glm::abs(basis[0]) * localExtent.x + glm::abs(basis[1]) * localExtent.y +
+                          glm::abs(basis[2]) * localExtent.z;
+      item.radius = glm::length(extent);
+      if (!frustum.Sees(item.centre, extent)) {
+        ++stats.culled;
+        // Its soft shadow may still show on the floor in view.
+        if (r->castShadows) shadowCasters.push_back(r);
+        continue;
+      }
+    }
+    // Sorted by the far side: a wall, the floor or the sky plane outside
+    // reaches far back, so it comes after the furniture standing before it.
+    item.depth = glm::dot(item.centre - camPos, forward) + item.radius;
+    if (r->castShadows) shadowCasters.push_back(r);
+    if (m.Blend() == BlendMode::Opaque)
+      opaque.push_back(item);
+    else
+      transparent.push_back(item);
   }
-  glUniform1i(meshProgram.Uniform("u_texture"), 0);
-  glUniform1i(meshProgram.Uniform("u_bones"), 2);
-  SetSkyUniforms(meshProgram, sky);
+  if (!camera.clearColor && opaque.empty() && transparent.empty() && shadowCasters.empty()) {
+    bool anyParticles = false;
+    for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>())
+      anyParticles |=
+          ps->Enabled() && ps->ParticleCount() > 0 && InMask(camera.cullingMask, ps->gameObject().layer);
+    if (!anyParticles) return;  // nothing to draw: not even the depth needs clearing
+  }
+  if (!camera.clearColor) glClear(GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
+  // The sky's picture, for the looks that mirror it.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, pass.skyTextured ? pass.sky->mainTexture->GpuId() : Texture::White()->GpuId());
+  glActiveTexture(GL_TEXTURE0);
 
-  struct Pending {
-    MeshRenderer* renderer;
-    float distance;
-  };
-  std::vector<Pending> transparent;
-  std::vector<MeshRenderer*> shadowCasters;
-  auto draw = [&](MeshRenderer& r) {
-    const Material& m = *r.sharedMaterial;
-    auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&r);
-    const bool skin = skinned && r.mesh->IsSkinned() && !skinned->bones.empty();
-    if (skin) {
-      const std::vector<mat4> joints = skinned->JointMatrices();
-      glActiveTexture(GL_TEXTURE2);
-      glBindTexture(GL_TEXTURE_2D, boneTexture);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(joints.size() * 4), 1, 0, GL_RGBA,
-                   GL_FLOAT, joints.data());
-      glActiveTexture(GL_TEXTURE0);
+  // Which point lights reach an item: beyond its range a light adds nothing.
+  auto pickLights = [&](const DrawItem& item, vec4* pos, vec3* color) {
+    int n = 0;
+    for (int i = 0; i < lights.pointCount; ++i) {
+      const vec4 p = lights.pointPos[i];
+      if (item.bounded && glm::length(vec3(p) - item.centre) >= p.w + item.radius) continue;
+      pos[n] = p;
+      color[n] = lights.pointColor[i];
+      ++n;
     }
-    glUniform1i(meshProgram.Uniform("u_skinned"), skin ? 1 : 0);
-    glUniformMatrix4fv(meshProgram.Uniform("u_model"), 1, GL_FALSE,
-                       glm::value_ptr(r.transform().LocalToWorld()));
-    const vec4 uvt(m.mainTextureScale, m.mainTextureOffset);
-    glUniform4fv(meshProgram.Uniform("u_uvTransform"), 1, glm::value_ptr(uvt));
-    glUniform1i(meshProgram.Uniform("u_look"), LookIndex(m.look));
-    glUniform4fv(meshProgram.Uniform("u_color"), 1, glm::value_ptr(m.color));
-    glUniform3fv(meshProgram.Uniform("u_emission"), 1, glm::value_ptr(m.emission));
-    glUniform1f(meshProgram.Uniform("u_reflectivity"), m.reflectivity);
-    glUniform1f(meshProgram.Uniform("u_smoothness"), m.smoothness);
-    glBindTexture(GL_TEXTURE_2D, m.mainTexture ? m.mainTexture->GpuId() : Texture::White()->GpuId());
+    return n;
+  };
+  auto uploadBones = [&](const DrawItem& item) {
+    const std::vector<mat4> joints = static_cast<SkinnedMeshRenderer*>(item.renderer)->JointMatrices();
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, boneTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(joints.size() * 4), 1, 0, GL_RGBA,
+                 GL_FLOAT, joints.data());
+    glActiveTexture(GL_TEXTURE0);
+  };
+  auto cull = [](const Material& m) {
     if (m.doubleSided)
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    const int count = r.mesh->Bind();
+  };
+  auto draw = [&](const DrawItem& item) {
+    const Material& m = *item.renderer->sharedMaterial;
+    vec4 pos[kMaxPointLights];
+    vec3 color[kMaxPointLights];
+    const int n = LookIndex(m.look) == 4 ? 0 : pickLights(item, pos, color);
+    MeshVariant* v =
+        MeshProgram(VariantKey(m.look, n, item.skinned, pass.skyTextured, m.mainTexture != nullptr));
+    if (!v) return;
+    UseMeshProgram(*v, pass);
+    if (item.skinned) uploadBones(item);
+    glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (n > 0) {
+      glUniform4fv(v->pointPos, n, glm::value_ptr(pos[0]));
+      glUniform3fv(v->pointColor, n, glm::value_ptr(color[0]));
+    }
+    const vec4 uvt(m.mainTextureScale, m.mainTextureOffset);
+    glUniform4fv(v->uvTransform, 1, glm::value_ptr(uvt));
+    glUniform4fv(v->color, 1, glm::value_ptr(m.color));
+    glUniform3fv(v->emission, 1, glm::value_ptr(m.emission));
+    glUniform1f(v->reflectivity, m.reflectivity);
+    glUniform1f(v->smoothness, m.smoothness);
+    if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, m.mainTexture->GpuId());
+    cull(m);
+    const int count = item.renderer->mesh->Bind();
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += count / 3;
   };
 
+  // Opaque meshes near to far, so that the early depth test spares the
+  // pixels that nearer ones already cover.
+  std::sort(opaque.begin(), opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->Enabled() || !r->mesh || !r->sharedMaterial || !InMask(camera.cullingMask, r->gameObject().layer))
-      continue;
-    if (r->sharedMaterial->look == Look::Sky) continue;
-    if (r->castShadows) shadowCasters.push_back(r);
-    if (r->sharedMaterial->Blend() == BlendMode::Opaque) {
-      draw(*r);
-    } else {
-      const vec3 p = r->transform().TransformPoint(r->mesh->GetBounds().Center());
-      transparent.push_back({r, glm::length(p - camPos)});
+  if (depthPrepass && !opaque.empty()) {
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& item : opaque) {
+      MeshVariant* v = MeshProgram(kDepthOnlyBit | (item.skinned ? kSkinnedBit : 0u));
+      if (!v) continue;
+      UseMeshProgram(*v, pass);
+      if (item.skinned) uploadBones(item);
+      glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(item.model));
+      cull(*item.renderer->sharedMaterial);
+      const int count = item.renderer->mesh->Bind();
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
     }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
+  glDepthMask(GL_TRUE);
+  for (const DrawItem& item : opaque) draw(item);
+  if (sky) DrawSky(*sky, pass.viewProj, camPos, vec4(1.0f));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
 
   // Soft round shadows on the floor under the objects that ask for them.
   if (!shadowCasters.empty()) {
     shadowProgram.Use();
-    glUniformMatrix4fv(shadowProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(shadowProgram.Uniform("u_skinned"), 0);
+    glUniformMatrix4fv(shadowProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(pass.viewProj));
     glUniform4f(shadowProgram.Uniform("u_uvTransform"), 1, 1, 0, 0);
     glUniform4f(shadowProgram.Uniform("u_color"), 0.15f, 0.08f, 0.1f, 0.55f);
     glEnable(GL_BLEND);
@@ -435,6 +691,8 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
       vec3 p = r->transform().Position();
       if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(r); s && s->rootBone)
         p = s->rootBone->transform.Position();
+      const vec3 half(size * 0.5f, 0.01f, size * 0.5f);
+      if (!frustum.Sees(vec3(p.x, p.y + 0.005f, p.z), half)) continue;
       mat4 model = glm::translate(mat4(1.0f), vec3(p.x, p.y + 0.005f, p.z));
       model = glm::scale(model, vec3(size, 1.0f, size));
       glUniformMatrix4fv(shadowProgram.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(model));
@@ -443,20 +701,20 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
       ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    meshProgram.Use();
   }
 
   // See-through surfaces, far to near, without writing depth.
-  std::sort(transparent.begin(), transparent.end(),
-            [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
+  std::sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
+    return glm::length(a.centre - camPos) > glm::length(b.centre - camPos);
+  });
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  for (const Pending& p : transparent) {
-    if (p.renderer->sharedMaterial->Blend() == BlendMode::Additive)
+  for (const DrawItem& item : transparent) {
+    if (item.renderer->sharedMaterial->Blend() == BlendMode::Additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw(*p.renderer);
+    draw(item);
   }
 
   // Particles: camera-facing squares.
@@ -464,7 +722,7 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
   std::vector<ParticleVertex> verts;
   glDisable(GL_CULL_FACE);
   particleProgram.Use();
-  glUniformMatrix4fv(particleProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(particleProgram.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(pass.viewProj));
   glUniform1i(particleProgram.Uniform("u_texture"), 0);
   glBindVertexArray(particleVao);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
@@ -477,6 +735,7 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
       const float size = p.size * (1.0f + (ps->endSize - 1.0f) * life) * 0.5f;
       vec4 c = p.color;
       c.a *= 1.0f + (ps->endAlpha - 1.0f) * life;
+      if (c.a <= 0.0f) continue;  // faded out: nothing to blend
       const float a = glm::radians(p.rotation);
       const vec3 rx = (right * std::cos(a) + up * std::sin(a)) * size;
       const vec3 ry = (up * std::cos(a) - right * std::sin(a)) * size;
@@ -485,6 +744,7 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
       const vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
       for (int k : {0, 1, 2, 0, 2, 3}) verts.push_back({q[k], uv[k], c});
     }
+    if (verts.empty()) continue;
     glUniform1i(particleProgram.Uniform("u_textured"), ps->texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, ps->texture ? ps->texture->GpuId() : Texture::White()->GpuId());
     if (ps->additive)
@@ -499,10 +759,6 @@ void Renderer::DrawCamera(Camera& camera, int fw, int fh) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
-
-  if (const auto* blur = camera.GetComponent<BlurEffect>(); blur && blur->Enabled() && !target)
-    Blur(*blur, vx, vy, vw, vh);
-  glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::Blur(const BlurEffect& blur, int x, int y, int w, int h) {
@@ -515,7 +771,7 @@ void Renderer::Blur(const BlurEffect& blur, int x, int y, int w, int h) {
                     static_cast<float>(y) / static_cast<float>(frameHeight),
                     static_cast<float>(w) / static_cast<float>(frameWidth),
                     static_cast<float>(h) / static_cast<float>(frameHeight));
-  Resolve();
+  const unsigned source = SceneColor();
   // Down to half size.
   glBindFramebuffer(GL_FRAMEBUFFER, blurFbo[0]);
   glViewport(0, 0, blurWidth, blurHeight);
@@ -523,7 +779,7 @@ void Renderer::Blur(const BlurEffect& blur, int x, int y, int w, int h) {
   glUniform1i(copyProgram.Uniform("u_texture"), 0);
   glUniform4f(copyProgram.Uniform("u_tint"), 1, 1, 1, 1);
   glUniform4fv(copyProgram.Uniform("u_uvRect"), 1, glm::value_ptr(uvRect));
-  glBindTexture(GL_TEXTURE_2D, frameColor);
+  glBindTexture(GL_TEXTURE_2D, source);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   blurProgram.Use();
   glUniform1i(blurProgram.Uniform("u_texture"), 0);
@@ -555,7 +811,7 @@ void Renderer::DrawInterface(int w, int h) {
   interfaceList.Clear();
   ui::BuildDrawList(engine.world, engine.screen, interfaceList);
   if (interfaceList.commands.empty()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glViewport(0, 0, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -592,16 +848,43 @@ void Renderer::DrawInterface(int w, int h) {
   glBindVertexArray(0);
 }
 
-unsigned Renderer::DrawTarget() const { return msFbo ? msFbo : frameFbo; }
+unsigned Renderer::DrawTarget() const { return msFbo ? msFbo : sceneFbo ? sceneFbo : frameFbo; }
+
+unsigned Renderer::SceneColor() {
+  if (msFbo) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+    glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+    return frameColor;
+  }
+  return sceneFbo ? sceneColor : frameColor;
+}
 
 void Renderer::Resolve() {
-  if (!msFbo) return;
+  if (msFbo) {
+    SceneColor();
+    return;
+  }
+  if (!sceneFbo) return;
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
-  glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, DrawTarget());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  glViewport(0, 0, frameWidth, frameHeight);
+  smoothProgram.Use();
+  glUniform1i(smoothProgram.Uniform("u_texture"), 0);
+  glUniform2f(smoothProgram.Uniform("u_texel"), 1.0f / static_cast<float>(frameWidth),
+              1.0f / static_cast<float>(frameHeight));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats.drawCalls;
 }
 
 void Renderer::Present() const {

@@ -9,6 +9,7 @@
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Shaders.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int cameras = 0;
+  int culled = 0;  // meshes left out because they lie outside their camera's view
+  // Fragment shader runs of the frame; -1 unless countFragments is on and
+  // the GL can count them (desktop GL with pipeline statistics).
+  long long fragments = -1;
 };
 
 class Renderer final : public FrameStage {
@@ -52,30 +57,59 @@ class Renderer final : public FrameStage {
 
   [[nodiscard]] const RenderStats& Stats() const { return stats; }
 
-  // Samples per pixel of the frame (1: none; WUMBLES_MSAA overrides); read
-  // when the frame is made.
-  int msaaSamples = 4;
+  // Samples per pixel of the frame (WUMBLES_MSAA overrides); read when the
+  // frame is made. 0 chooses by the GL: 4 on a graphics chip, where extra
+  // samples come nearly free, and 1 on a software rasteriser, where four
+  // samples cost about three times the frame.
+  int msaaSamples = 0;
+  // Frames with one sample per pixel get their edges smoothed by a pass over
+  // the finished 3D picture (before the interface is drawn on it);
+  // WUMBLES_EDGE_SMOOTHING=0/1 overrides.
+  bool edgeSmoothing = true;
+  // Lays down the depth of the opaque meshes before shading them, so that
+  // every visible pixel is shaded once whatever the draw order
+  // (WUMBLES_DEPTH_PREPASS=0/1 overrides). Off: on a software rasteriser
+  // the second pass over the triangles costs more than the shading it saves.
+  bool depthPrepass = false;
+  // Counts the fragment shader runs of each frame into Stats().fragments
+  // (WUMBLES_COUNT_FRAGMENTS=1 turns it on); for benchmarks, it waits for the GPU.
+  bool countFragments = false;
 
  private:
   struct Target;
+  struct MeshVariant;
+  struct CameraPass;
+  // The mesh program for a variant key (made on first use); null when it
+  // does not build.
+  MeshVariant* MeshProgram(unsigned key);
+  void UseMeshProgram(MeshVariant& variant, const CameraPass& pass);
   void EnsureFrame(int width, int height);
-  // Frees the frame, its multisampled twin and the blur buffers.
+  // Frees the frame, its multisampled twin or the picture to smooth, and the blur buffers.
   void ReleaseFrameTargets();
   void DrawCamera(Camera& camera, int frameWidth, int frameHeight);
   void DrawSky(const Material& sky, const mat4& viewProj, vec3 cameraPos, vec4 tint);
+  void DrawMeshes(Camera& camera, const CameraPass& pass, const Material* sky);
   void SetSkyUniforms(ShaderProgram& program, const Material* sky);
   void Blur(const class BlurEffect& blur, int x, int y, int w, int h);
   void DrawInterface(int width, int height);
   [[nodiscard]] unsigned DrawTarget() const;
+  // The 3D picture drawn so far as a texture (resolving the samples first).
+  unsigned SceneColor();
+  // Turns the 3D picture into the frame: resolves the samples or smooths the edges.
   void Resolve();
 
   Engine& engine;
   bool ok = false;
   std::string error;
-  ShaderProgram meshProgram, skyProgram, particleProgram, uiProgram, blurProgram, copyProgram, shadowProgram;
+  ShaderProgram skyPrograms[2], particleProgram, uiProgram, blurProgram, copyProgram, shadowProgram,
+      smoothProgram;
+  std::map<unsigned, std::unique_ptr<MeshVariant>> meshVariants;
+  unsigned passSerial = 0;
+  unsigned fragmentQuery = 0;
   unsigned emptyVao = 0, particleVao = 0, particleVbo = 0, uiVao = 0, uiVbo = 0, uiEbo = 0, boneTexture = 0;
   unsigned frameFbo = 0, frameColor = 0, frameDepth = 0;
   unsigned msFbo = 0, msColor = 0, msDepth = 0;
+  unsigned sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the 3D picture before edge smoothing
   unsigned blurFbo[2] = {0, 0}, blurTex[2] = {0, 0};
   int frameWidth = 0, frameHeight = 0, blurWidth = 0, blurHeight = 0;
   bool framed = false;

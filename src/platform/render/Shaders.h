@@ -14,8 +14,11 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  // Compiles and links; false with the compiler's log in error.
-  bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
+  // Compiles and links; false with the compiler's log in error. defines
+  // ("#define NAME value" lines) go between the version line and the source,
+  // so one source gives several programs.
+  bool Build(const char* vertexSource, const char* fragmentSource, std::string& error,
+             const std::string& defines = {});
   void Use() const;
   [[nodiscard]] int Uniform(const char* name);
   [[nodiscard]] unsigned Id() const { return program; }
@@ -38,6 +41,7 @@ extern const char* const UI_FS;
 extern const char* const FULLSCREEN_VS;
 extern const char* const BLUR_FS;
 extern const char* const COPY_FS;
+extern const char* const SMOOTH_FS;
 extern const char* const SHADOW_FS;
 }  // namespace shaders
 

@@ -56,7 +56,6 @@ class RendererTest : public RenderTest {
   int w = 0, h = 0;
 };
 
-
 TEST_F(RendererTest, PointStraightAheadLandsAtTheScreenCentre) {
   Camera& cam = AddCamera({0, 0, 0}, {0, 0, 0});
   AddBox({0, 0, 5}, {1, 0, 0, 1}, Look::Flat, 0.5f);
@@ -295,6 +294,116 @@ TEST_F(RendererTest, RadialFillDrawsItsShareOfTheCircle) {
   Frame();
   EXPECT_EQ(Pixel(kWidth * 3 / 4, kHeight / 2), glm::ivec3(0, 255, 0));
   EXPECT_NE(Pixel(kWidth / 4, kHeight / 2), glm::ivec3(0, 255, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A white square turned 30 degrees on black: its slanted edges show whether
+// the frame smooths edges.
+TEST_F(RendererTest, EdgesAreSoftWithSamplesOrWithTheSmoothingPass) {
+  const struct {
+    int samples;
+    bool smoothing;
+    bool soft;
+  } cases[] = {{4, false, true}, {1, true, true}, {1, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.samples << " samples, smoothing " << c.smoothing);
+    renderer = std::make_unique<Renderer>(*engine);
+    engine->renderer = renderer.get();
+    renderer->msaaSamples = c.samples;
+    renderer->edgeSmoothing = c.smoothing;
+    world().Clear();
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    AddBox({0, 0, 5}, {1, 1, 1, 1}, Look::Flat, 2.0f).transform().SetEulerAngles({0, 0, 30});
+    Frame();
+    int greys = 0, whites = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int v = Pixel(x, y).g;
+        greys += v > 40 && v < 215 ? 1 : 0;
+        whites += v >= 215 ? 1 : 0;
+      }
+    EXPECT_GT(whites, w * h / 10);  // the square is there
+    if (c.soft) {
+      EXPECT_GT(greys, 40);
+    } else {
+      EXPECT_EQ(greys, 0);
+    }
+  }
+}
+
+// Meshes outside the view are left out; one that is only partly in view,
+// or large and centred off screen, is still drawn.
+TEST_F(RendererTest, OnlyMeshesOutsideTheViewAreLeftOut) {
+  const struct {
+    const char* where;
+    vec3 position;
+    float size;
+    bool drawn;
+    int probeX;  // a pixel column the box covers when drawn
+  } cases[] = {
+      {"ahead", {0, 0, 5}, 1.0f, true, kWidth / 2},
+      {"half off the left edge", {-2.3f, 0, 5}, 1.0f, true, 1},
+      {"large, centred off screen", {-8.0f, 0, 5}, 13.0f, true, 2},
+      {"behind the camera", {0, 0, -5}, 1.0f, false, 0},
+      {"far to the right", {30, 0, 5}, 1.0f, false, 0},
+      {"beyond the far plane", {0, 0, 500}, 1.0f, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    world().Clear();
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    AddBox(c.position, {1, 0, 0, 1}, Look::Flat, c.size);
+    Frame();
+    EXPECT_EQ(renderer->Stats().culled, c.drawn ? 0 : 1);
+    if (c.drawn) {
+      EXPECT_TRUE(IsRed(Pixel(c.probeX, kHeight / 2)));
+    }
+  }
+}
+
+// The nearer of two overlapping meshes shows, whichever was made first and
+// with or without the depth pass.
+TEST_F(RendererTest, TheNearerMeshShowsInAnyOrder) {
+  for (bool prepass : {false, true})
+    for (bool nearFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "depth pass " << prepass << ", near made first " << nearFirst);
+      world().Clear();
+      renderer->depthPrepass = prepass;
+      AddCamera({0, 0, 0}, {0, 0, 0});
+      if (nearFirst) AddBox({0, 0, 4}, {1, 0, 0, 1}, Look::Soft, 1.0f);
+      AddBox({0, 0, 8}, {0, 0, 1, 1}, Look::Soft, 6.0f);
+      if (!nearFirst) AddBox({0, 0, 4}, {1, 0, 0, 1}, Look::Soft, 1.0f);
+      Frame();
+      const glm::ivec3 centre = Pixel(kWidth / 2, kHeight / 2), side = Pixel(4, kHeight / 2);
+      EXPECT_GT(centre.r, centre.b);
+      EXPECT_GT(side.b, side.r);
+    }
+}
+
+// A point light lights the part of a large floor within its range even
+// though the floor's centre lies far outside it.
+TEST_F(RendererTest, PointLightsReachLargeMeshesWhoseCentreIsOutOfRange) {
+  Camera& cam = AddCamera({0, 3, 0}, {90, 0, 0});  // looking straight down
+  cam.farClipPlane = 50.0f;
+  GameObject& settingsObject = world().CreateObject("RenderSettings");
+  settingsObject.AddComponent<RenderSettings>().ambientLight = {0, 0, 0, 1};
+  GameObject& floor = world().CreateObject("Floor");
+  floor.transform.SetPosition({9, 0, 9});  // the centre is far off to the side
+  auto& r = floor.AddComponent<MeshRenderer>();
+  r.mesh = Mesh::Plane({20, 20});
+  r.sharedMaterial = std::make_shared<Material>();
+  r.sharedMaterial->smoothness = 0.0f;
+  GameObject& lamp = world().CreateObject("Lamp");
+  lamp.transform.SetPosition({0, 0.5f, 0});
+  auto& light = lamp.AddComponent<Light>();
+  light.range = 2.0f;
+  Frame();
+  const glm::ivec3 under = Pixel(kWidth / 2, kHeight / 2), edge = Pixel(1, 1);
+  EXPECT_GT(under.r + under.g + under.b, 120);
+  EXPECT_LT(edge.r + edge.g + edge.b, 20);
 }
 
 }  // namespace

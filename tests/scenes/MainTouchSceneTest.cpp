@@ -1,0 +1,205 @@
+// Taps and hearts in the room as the game builds it, driven through the
+// automation player: a wumble pops on the sixth tap into its hearts, the
+// swiped hearts pay 10 points each 0.8 s later, a 6-pixel drift taps
+// nothing, and a tapped food pays once.
+
+#include "SceneFixture.h"
+#include "creatures/CharacterMotion.h"
+#include "creatures/WumbleManager.h"
+#include "debug/DebugManager.h"
+#include "online/AdManager.h"
+#include "platform/Automation.h"
+#include "platform/Camera.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Renderers.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "room/HeartScript.h"
+#include "room/TouchManager.h"
+#include "scenes/Content.h"
+#include "scenes/Scenes.h"
+#include "state/DataManager.h"
+#include "world/Food.h"
+#include "world/TimeManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+class MainTouchSceneTest : public SceneTest {
+ protected:
+  // A player past the first-run guidance.
+  void SetUp() override { engine->store().SetInt(DataManager::KEY_PLAY_COUNT, 2); }
+
+  // Loads the room with the store as the test has set it.
+  void LoadRoom() {
+    ASSERT_TRUE(engine->scenes.LoadScene("Main"));
+    player.Frames(5);
+    // Close whatever the first start opened over the room.
+    for (const char* panel : {"NovelPanel", "LevelUpPanel", "MovieWindow", "RequestReviewPanel"})
+      if (GameObject* p = world().Find(panel)) p->SetActive(false);
+    ASSERT_NE(TouchManager::Instance(), nullptr);
+  }
+
+  Camera& MainCamera() { return *Camera::Main(world()); }
+
+  // A point 1.5 m ahead of the camera, at the camera's height less 0.2 m.
+  vec3 Ahead() {
+    const Transform& t = MainCamera().transform();
+    vec3 forward = t.Forward();
+    forward.y = 0.0f;
+    return t.Position() + glm::normalize(forward) * 1.5f - vec3(0.0f, 0.2f, 0.0f);
+  }
+
+  // The wumble the clock brings next, put where the camera sees it.
+  GameObject& BringWumble() {
+    WumbleManager& wumbles = *WumbleManager::Instance();
+    const size_t before = wumbles.activeWumbleList.size();
+    wumbles.countUp = static_cast<float>(wumbles.nextApperTime * (wumbles.wumbleValueNow + 1)) - 0.01f;
+    player.Frames(2);
+    EXPECT_EQ(wumbles.activeWumbleList.size(), before + 1)
+        << "max " << wumbles.maxWumble << " now " << wumbles.wumbleValueNow << " enabled "
+        << wumbles.Enabled() << " countUp " << wumbles.countUp;
+    GameObject& wumble = *wumbles.activeWumbleList.back();
+    if (auto* motion = wumble.GetComponent<CharacterMotion>()) motion->SetEnabled(false);
+    wumble.transform.SetPosition(Ahead());
+    physics->SyncTransforms();
+    player.Frames(1);
+    return wumble;
+  }
+
+  // Where a collider's middle shows on the screen.
+  vec2 ScreenOfCollider(GameObject& o) {
+    Collider* c = o.GetComponent<Collider>();
+    physics->SyncTransforms();
+    const vec3 centre = c ? c->bounds().center : o.transform.Position();
+    return vec2(MainCamera().WorldToScreenPoint(centre, engine->screen));
+  }
+  vec2 ScreenOfBody(GameObject& wumble) { return ScreenOfCollider(*wumble.FindChild("BODY")); }
+
+  std::vector<GameObject*> Hearts() {
+    std::vector<GameObject*> out;
+    for (GameObject* h : TouchManager::Instance()->HeartBox->Children())
+      if (!h->IsDestroyRequested()) out.push_back(h);
+    return out;
+  }
+  static vec2 ScreenOf(GameObject& heart) { return heart.GetComponent<ui::RectTransform>()->ScreenCenter(); }
+
+};
+
+TEST_F(MainTouchSceneTest, FoodKindsGiveTheHeartsOfTheirModels) {
+  LoadRoom();
+  const int expected[] = {1, 2, 3, 4, 6, 8};
+  const auto& templates = TimeManager::Instance()->foodModel;
+  ASSERT_EQ(templates.size(), 6u);
+  for (size_t kind = 0; kind < 6; ++kind) {
+    SCOPED_TRACE(kind);
+    const Food* food = templates[kind]->GetComponent<Food>();
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->thisFoodPoint, expected[kind]);
+    EXPECT_TRUE(templates[kind]->CompareTag("Food"));
+  }
+}
+
+TEST_F(MainTouchSceneTest, AWumblePopsOnTheSixthTapAndItsHeartsPayWhenSwiped) {
+  // The new wumble is number 8, found once already is number 1.
+  engine->store().SetInt("KEY_WUMBLE_1", 1);
+  engine->store().SetInt("KEY_WUMBLE_8", 0);
+  LoadRoom();
+  GameObject& wumble = BringWumble();
+  const ObjectHandle handle(&wumble);
+  auto* motion = wumble.GetComponent<CharacterMotion>();
+  const int hearts = motion->myWumbleHeart;
+  const int no = motion->myWumbleNo;
+  ASSERT_EQ(motion->myWumbleNo, 8);
+  ASSERT_EQ(hearts, 4);
+  const int found = DataManager::Instance()->wumbleFoundCount[static_cast<size_t>(no)];
+
+  for (int tap = 1; tap <= 5; ++tap) {
+    SCOPED_TRACE(tap);
+    player.Tap(ScreenOfBody(wumble));
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(motion->isTouching);
+    EXPECT_EQ(motion->touchCount, tap - 1);
+  }
+  player.Tap(ScreenOfBody(wumble));
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(DataManager::Instance()->wumbleFoundCount[static_cast<size_t>(no)], found + 1);
+  auto popped = Hearts();
+  ASSERT_EQ(popped.size(), static_cast<size_t>(hearts));
+
+  // Press the first heart once they have landed and slide across the rest.
+  player.Frames(40);
+  DataManager& data = *DataManager::Instance();
+  const int before = data.nowPoint;
+  for (GameObject* h : popped) {
+    const vec2 p = ScreenOf(*h);
+    std::string hits;
+    for (auto& r : ui::RaycastAll(world(), engine->screen, p)) hits += r.gameObject->Path() + "; ";
+    EXPECT_EQ(hits, "Canvas2D/HeartBox/Heart; ") << "no control lies over a heart";
+  }
+  engine->input.PushPointerDown(ScreenOf(*popped[0]));
+  player.Frames(1);
+  for (GameObject* h : popped) {
+    engine->input.PushPointerMove(ScreenOf(*h));
+    player.Frames(1);
+  }
+  engine->input.PushPointerUp(ScreenOf(*popped.back()));
+  player.Frames(1);
+  for (GameObject* h : popped) EXPECT_TRUE(h->GetComponent<HeartScript>()->isSwiped);
+  player.Frames(36);  // 0.6 s after the last
+  EXPECT_LT(data.nowPoint, before + 10 * hearts);
+  player.Frames(24);
+  EXPECT_EQ(data.nowPoint, before + 10 * hearts);
+  EXPECT_EQ(engine->store().GetInt("KEY_POINT"), before + 10 * hearts);
+}
+
+TEST_F(MainTouchSceneTest, ASixPixelDriftIsNeverATap) {
+  LoadRoom();
+  GameObject& wumble = BringWumble();
+  auto* motion = wumble.GetComponent<CharacterMotion>();
+  const vec2 at = ScreenOfBody(wumble);
+  player.Drag(at, at + vec2(6.0f, 0.0f), 0.1);
+  EXPECT_FALSE(motion->isTouching);
+  player.Drag(at, at + vec2(0.0f, -6.0f), 0.1);
+  EXPECT_FALSE(motion->isTouching);
+  const vec2 again = ScreenOfBody(wumble);
+  player.Drag(again, again + vec2(5.0f, 0.0f), 0.1);
+  EXPECT_TRUE(motion->isTouching);
+}
+
+TEST_F(MainTouchSceneTest, ATappedFoodPaysOnce) {
+  LoadRoom();
+  const auto& templates = TimeManager::Instance()->foodModel;
+  ASSERT_GE(templates.size(), 3u);
+  GameObject& food = Instantiate(*templates[2], TimeManager::Instance()->foodBox.get());
+  food.transform.SetPosition(Ahead());
+  player.Frames(1);
+  const ObjectHandle handle(&food);
+  player.Tap(ScreenOfCollider(food));
+  EXPECT_EQ(Hearts().size(), 3u);
+
+  // The camera target runs into it before it is gone: nothing more.
+  GameObject* target = world().Find("CamTarget");
+  ASSERT_NE(target, nullptr);
+  target->transform.SetPosition(food.transform.Position());
+  physics->SyncTransforms();
+  player.Frames(10);
+  EXPECT_EQ(Hearts().size(), 3u);
+  player.Frames(60);
+  EXPECT_FALSE(handle);
+
+  // An untouched food the camera runs into is collected by the contact.
+  GameObject& other = Instantiate(*templates[0], TimeManager::Instance()->foodBox.get());
+  other.transform.SetPosition(target->transform.Position() + vec3(0.0f, 0.0f, 0.05f));
+  physics->SyncTransforms();
+  player.Frames(10);
+  EXPECT_EQ(Hearts().size(), 4u);
+}
+
+}  // namespace
