@@ -443,6 +443,8 @@ void MainScript::CheckMovieStatus() {
     if (error == std::errc() && Engine::Get().clock().UtcNowTicks() - last < MOVIE_INTERVAL_TICKS) return;
   }
   if (AdManager* ads = AdManager::Instance()) ads->canWacthMovie = true;
+  // The offer shows on the main screen until the movie window takes it.
+  SetShown(RewardAdsBtn, true);
 }
 
 void MainScript::TouchMoney() {}

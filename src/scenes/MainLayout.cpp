@@ -19,12 +19,16 @@ using namespace platform::ui;
 using namespace layout;
 using text::TextAnchor;
 
+// The top of the screen belongs to the banner advert (50 units high): the
+// counters and the menu button sit under it.
+constexpr float kBannerStrip = 50.0f;
+
 void BuildMainScreen(Builder& b, MainLayout& m) {
   GameObject* panel = m.MainPanel = &b.Fill("MainPanel", m.canvas);
 
   // Level badge and points counter, top left. "PointBase" is a child of
   // "TopLeft": a heart flies to the sum of their local positions.
-  m.TopLeft = &b.Pic("TopLeft", panel, b.File("main/level_base"), kTopLeft, vec2(40.0f, -40.0f));
+  m.TopLeft = &b.Pic("TopLeft", panel, b.File("main/level_base"), kTopLeft, vec2(40.0f, -40.0f - kBannerStrip));
   m.levelText = &b.Label("levelText", m.TopLeft, "01", 22, vec2(56.0f, 28.0f), vec2(0.0f, -6.0f));
   m.levelText->bold = true;
   m.PointBase = &b.Pic("PointBase", m.TopLeft, b.File("main/point_base"), kCenter, vec2(116.0f, 6.0f));
@@ -37,7 +41,8 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.nextPointText = &b.Label("nextPointText", &next, "Next 100pt", 15, vec2(140.0f, 26.0f), vec2(0.0f, 1.0f));
 
   // The menu button stays on screen; the side menu slides.
-  m.menuBtn = &b.PicButton("btn_menu", panel, b.File("main/btn_menu"), kTopRight, vec2(-42.0f, -44.0f));
+  m.menuBtn = &b.PicButton("btn_menu", panel, b.File("main/btn_menu"), kTopRight,
+                          vec2(-42.0f, -44.0f - kBannerStrip));
 
   // Side menu on the right: the strip and its three buttons (x -45 shown,
   // 140 slid out), the wumble count and the arrival countdown on the strip.
@@ -80,7 +85,8 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.RewardAdsBtn->SetActive(false);
 
   // The level-up button under the counter; its price goes in the white strip.
-  m.levelUpBtn = &b.PicButton("levelUpBtn", panel, b.Words("main/btn_levelup"), kTop, vec2(0.0f, -136.0f));
+  m.levelUpBtn = &b.PicButton("levelUpBtn", panel, b.Words("main/btn_levelup"), kTop,
+                               vec2(0.0f, -136.0f - kBannerStrip));
   m.levelUpText = &b.Label("levelUpText", m.levelUpBtn, "100", 20, vec2(120.0f, 26.0f), vec2(0.0f, -14.0f));
   m.levelUpText->bold = true;
   m.levelUpBtn->SetActive(false);

@@ -10,6 +10,7 @@
 #include "platform/render/Renderers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionManager.h"
+#include "room/MoveCamera.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "story/TextManager.h"
@@ -19,18 +20,6 @@
 using namespace platform;
 
 namespace {
-
-// The four fixed viewpoints, shared with the room: rig position and angles.
-struct Viewpoint {
-  vec3 position;
-  vec3 euler;
-};
-constexpr Viewpoint VIEWPOINTS[] = {
-    {{-6.8f, 6.2f, 0.0f}, {0.0f, 90.0f, 0.0f}},
-    {{0.0f, 6.2f, -7.0f}, {0.0f, 0.0f, 0.0f}},
-    {{6.8f, 6.2f, 0.0f}, {0.0f, 270.0f, 0.0f}},
-    {{0.0f, 6.2f, 7.0f}, {0.0f, 180.0f, 0.0f}},
-};
 
 // The hand's slide demonstration: where it rests and how far it slides (a
 // third of the screen's width), and its tween.
@@ -193,17 +182,18 @@ void TutorialScript::TutorialSkip() { TutorialFin(); }
 void TutorialScript::ShowHint() { Display(127, 127); }
 
 void TutorialScript::ChangeCamPos() {
+  // The room's fixed viewpoints, in the room's order.
   const int k = camPosNo % 4;
   camPosNo = k + 1;
-  const Viewpoint& v = VIEWPOINTS[k];
+  const CameraViewpoint& v = ROOM_VIEWPOINTS[static_cast<size_t>(k)];
   GameObject* rig = MainCameraParent.get();
   if (!rig) return;
   rig->transform.SetLocalPosition(v.position);
-  rig->transform.SetLocalEulerAngles(v.euler);
+  rig->transform.SetLocalEulerAngles(v.eulerAngles);
   if (auto* move = rig->GetComponent<TutorialMoveCamera>())
     if (GameObject* target = move->myTargetTransform.get()) {
       target->transform.SetLocalPosition(v.position);
-      target->transform.SetLocalEulerAngles(v.euler);
+      target->transform.SetLocalEulerAngles(v.eulerAngles);
     }
 }
 
@@ -228,6 +218,8 @@ void TutorialScript::HandMarkMove(int32_t no) {
 void TutorialScript::StopCameraForTap() { Display(135, 135); }
 
 void TutorialScript::FoundWumble() {
+  // The hold is learned: its picture goes with the hand.
+  Show(Hold, false);
   Display(29, 31);
   TextTakesTouches(true);
 }

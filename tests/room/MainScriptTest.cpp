@@ -536,8 +536,10 @@ TEST_F(MainScriptTest, TheMovieIsOfferedFromLevelFiveEveryThreeHours) {
     if (c.lastOfferAgo)
       store().SetString("lastMovieTimeData", std::to_string(engine->clock().UtcNowTicks() - *c.lastOfferAgo));
     AdManager::Instance()->canWacthMovie = false;
+    m().RewardAdsBtn->SetActive(false);
     m().CheckMovieStatus();
     EXPECT_EQ(AdManager::Instance()->canWacthMovie, c.offered);
+    EXPECT_EQ(m().RewardAdsBtn->ActiveSelf(), c.offered) << "the offer's button";
   }
   // Coming back to the app checks again; going away does not.
   store().DeleteAll();

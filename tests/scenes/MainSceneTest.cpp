@@ -36,7 +36,6 @@ class MainSceneTest : public SceneTest {
     ASSERT_TRUE(engine->scenes.LoadScene("Main"));
     Step(frames);
   }
-
 };
 
 // Object names that automation scripts and the managers rely on.

@@ -48,12 +48,11 @@ class MainTouchSceneTest : public SceneTest {
 
   Camera& MainCamera() { return *Camera::Main(world()); }
 
-  // A point 1.5 m ahead of the camera, at the camera's height less 0.2 m.
+  // A point 1.5 m straight along the view: the middle of the screen, clear
+  // of the counters at the top.
   vec3 Ahead() {
     const Transform& t = MainCamera().transform();
-    vec3 forward = t.Forward();
-    forward.y = 0.0f;
-    return t.Position() + glm::normalize(forward) * 1.5f - vec3(0.0f, 0.2f, 0.0f);
+    return t.Position() + t.Forward() * 1.5f;
   }
 
   // The wumble the clock brings next, put where the camera sees it.
