@@ -9,6 +9,7 @@
 //   ./build/release/RoomBench --headless [frames]   (no window: logic only)
 
 #include "platform/Engine.h"
+#include "platform/Ticks.h"
 #include "platform/Window.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
@@ -69,6 +70,9 @@ double Percentile(std::vector<double> v, double p) {
 
 // A save of a player at level 30 with every wumble up to 30 found, seven
 // allowed in the room and the arrival clock full, so that seven walk in.
+// 2026-12-23 14:00 local (+09:00): daylight, no start-up message.
+constexpr int64_t kBenchTicks = 639336024000000000;
+
 std::unique_ptr<SettingsStore> HighLevelSave() {
   auto store = std::make_unique<MemorySettingsStore>();
   store->SetInt(DataManager::KEY_LEVEL, 30);
@@ -79,6 +83,8 @@ std::unique_ptr<SettingsStore> HighLevelSave() {
   store->SetFloat(DataManager::KEY_COUNTUP, 7 * 60.0f);
   for (int no = 1; no <= 40; ++no) store->SetInt(DataManager::WumbleKey(no), no <= 30 ? 1 : -1);
   store->SetInt(DataManager::KEY_NEWEST_WUMBLE, 31);
+  // Last here 50 s ago (no food of its own): the clock is full, nothing else happens.
+  store->SetString(DataManager::lastTimeData, FormatTicks(kBenchTicks - 50 * 10'000'000LL));
   return store;
 }
 
@@ -124,8 +130,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // 2026-12-23 14:00 local (+09:00): daylight, no start-up message.
-  auto clock = std::make_unique<VirtualClock>(639336024000000000, 9 * 3600);
+  auto clock = std::make_unique<VirtualClock>(kBenchTicks, 9 * 3600);
   Engine engine(std::move(clock), std::make_unique<FakeDevice>(), HighLevelSave());
   engine.headless = headless;
   engine.screen.Resize(720, 1280);
@@ -228,8 +233,8 @@ int main(int argc, char** argv) {
               Median(draw));
   if (renderer) {
     const auto& stats = renderer->Stats();
-    std::printf("last frame: %d draw calls, %d triangles, %d cameras\n", stats.drawCalls, stats.triangles,
-                stats.cameras);
+    std::printf("last frame: %d draw calls (%d meshes off screen), %d triangles, %d cameras\n", stats.drawCalls,
+                stats.culled, stats.triangles, stats.cameras);
   }
   engine.Shutdown();
   return 0;

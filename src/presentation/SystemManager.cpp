@@ -142,7 +142,24 @@ void SystemManager::OpenQuitAppPanel() {
 
 bool SystemManager::IsHitUI() {
   Engine& engine = Engine::Get();
-  return !ui::RaycastAll(engine.world, engine.screen, engine.input.PointerPosition()).empty();
+  const Input& input = engine.input;
+  // A phone has a pointer only while a finger touches it: with none, there
+  // is nothing over the interface (and no walk of the whole interface).
+  if (!input.PointerDown() && !input.PointerHeld() && !input.PointerUp()) return false;
+  // The touch, the camera and the tutorial ask in the same frame: the
+  // answer is worked out once per frame and pointer position.
+  struct Answer {
+    uint64_t engine = 0;
+    int64_t frame = -1;
+    vec2 point{0.0f};
+    bool hit = false;
+  };
+  static Answer last;
+  const vec2 point = input.PointerPosition();
+  const auto frame = static_cast<int64_t>(engine.time.frameCount);
+  if (last.engine != engine.Id() || last.frame != frame || last.point != point)
+    last = {engine.Id(), frame, point, !ui::RaycastAll(engine.world, engine.screen, point).empty()};
+  return last.hit;
 }
 
 void SystemManager::PopUpPanel(GameObject& panel, bool _isOpen) {

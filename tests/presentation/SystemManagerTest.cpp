@@ -270,18 +270,25 @@ TEST_F(SystemManagerTest, ATouchCountsOnTheInterfaceOnlyOverAnElementThatTakesTo
     const char* what;
     vec2 pointer;
     bool raycastTarget;
+    bool touching;
     bool expected;
   } cases[] = {
-      {"on the element", centre, true, true},
-      {"beside it", vec2(5.0f, 5.0f), true, false},
-      {"on an element that lets touches through", centre, false, false},
+      {"on the element", centre, true, true, true},
+      {"beside it", vec2(5.0f, 5.0f), true, true, false},
+      {"on an element that lets touches through", centre, false, true, false},
+      {"over it with no finger down (a hovering mouse)", centre, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     image.raycastTarget = c.raycastTarget;
-    engine->input.PushPointerMove(c.pointer);
+    if (c.touching)
+      engine->input.PushPointerDown(c.pointer);
+    else
+      engine->input.PushPointerMove(c.pointer);
     Step();
     EXPECT_EQ(SystemManager::IsHitUI(), c.expected);
+    if (c.touching) engine->input.PushPointerUp(c.pointer);
+    Step();
   }
 }
 
