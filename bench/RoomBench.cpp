@@ -70,7 +70,7 @@ double Percentile(std::vector<double> v, double p) {
 
 // A save of a player at level 30 with every wumble up to 30 found, seven
 // allowed in the room and the arrival clock full, so that seven walk in.
-// 2026-12-23 14:00 local (+09:00): daylight, no start-up message.
+// 2026-12-23 15:00 local (+09:00): daylight, no start-up message.
 constexpr int64_t kBenchTicks = 639336024000000000;
 
 std::unique_ptr<SettingsStore> HighLevelSave() {

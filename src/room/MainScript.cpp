@@ -505,7 +505,7 @@ void MainScript::FontSizeDown() {
 
 void MainScript::FontSizeUp50() {
   if (TextManager* text = Text())
-    if (ui::Text* novel = text->NovelText.get()) novel->fontSize = 50;
+    if (ui::Text* novel = text->NovelText.get()) novel->fontSize = text->ScaledFontSize(50);
 }
 
 void MainScript::MessageForMorning() {

@@ -245,6 +245,7 @@ void BuildMain(World& world) {
   text.NovelArrow = ui.NovelArrow;
   text.NovelText = ui.NovelText;
   text.NovelBackground = ui.NovelBackground;
+  text.fontScale = STORY_FONT_SCALE;
   text.God_BG = ui.God_BG;
   text.Satoko_BG = ui.Satoko_BG;
   text.Other_BG = ui.Other_BG;

@@ -205,6 +205,7 @@ void BuildTutorial(World& world) {
   text.NovelArrow = m.NovelArrow;
   text.NovelText = m.NovelText;
   text.NovelBackground = m.NovelBackground;
+  text.fontScale = STORY_FONT_SCALE;
   text.God_BG = m.God_BG;
   text.Satoko_BG = m.Satoko_BG;
   text.Other_BG = m.Other_BG;

@@ -79,18 +79,18 @@ void TextManager::ChangeDefaultFontSize() {
   if (!text) return;
   switch (Language()) {
     case 1:
-      text->fontSize = 32;
+      text->fontSize = ScaledFontSize(32);
       text->lineSpacing = 1.2f;
       break;
     case 2:
-      text->fontSize = 26;
+      text->fontSize = ScaledFontSize(26);
       text->lineSpacing = 0.7f;
       text->letterSpacing = 0.0f;
       break;
     case 3:
     case 4:
-      text->fontSize = 26;
-      text->resizeTextMaxSize = 26;
+      text->fontSize = ScaledFontSize(26);
+      text->resizeTextMaxSize = ScaledFontSize(26);
       text->lineSpacing = 0.7f;
       text->bold = true;
       break;

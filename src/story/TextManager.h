@@ -9,6 +9,7 @@
 #include "state/DataTables.h"
 #include "state/SceneSingleton.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,13 @@ class TextManager : public SceneSingleton<TextManager> {
   float timer = 0.0f;
   std::shared_ptr<platform::text::Font> foreignFont;
   float textSpeed = 0.04f;
+  // The text sizes of the story are given for a screen 640 units wide; a
+  // scene whose interface is narrower scales them by its own width / 640.
+  float fontScale = 1.0f;
+  // A story text size in this scene's units.
+  [[nodiscard]] int ScaledFontSize(int size) const {
+    return std::max(1, static_cast<int>(static_cast<float>(size) * fontScale + 0.5f));
+  }
 
   void Awake() override;
   void OnDestroy() override;

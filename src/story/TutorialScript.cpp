@@ -340,12 +340,12 @@ void TutorialScript::GodBGM() {
 
 void TutorialScript::FontSizeUp50() {
   if (GameObject* o = NovelText.get())
-    if (auto* text = o->GetComponent<ui::Text>()) text->fontSize = 50;
+    if (auto* text = o->GetComponent<ui::Text>()) text->fontSize = Text() ? Text()->ScaledFontSize(50) : 50;
 }
 
 void TutorialScript::FontSizeUp40() {
   if (GameObject* o = NovelText.get())
-    if (auto* text = o->GetComponent<ui::Text>()) text->fontSize = 40;
+    if (auto* text = o->GetComponent<ui::Text>()) text->fontSize = Text() ? Text()->ScaledFontSize(40) : 40;
 }
 
 void TutorialScript::FontSizeDown() {
