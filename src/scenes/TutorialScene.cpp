@@ -86,9 +86,10 @@ TutorialLayout BuildTutorialLayout(World& world, int languageNo) {
   t.spray->GetComponent<Image>()->raycastTarget = false;
   t.spray->SetActive(false);
 
-  // The search lesson's buttons, on the left.
-  t.HintBtn = &b.PicButton("HintBtn", m.MainPanel, b.Words("tutorial/btn_hint"), kLeft, vec2(76.0f, 60.0f));
-  t.CamPosBtn = &b.PicButton("CamPosBtn", m.MainPanel, b.File("main/btn_campos"), kLeft, vec2(76.0f, -20.0f));
+  // The search lesson's buttons, low on the left, clear of the gesture
+  // pictures in the middle.
+  t.HintBtn = &b.PicButton("HintBtn", m.MainPanel, b.Words("tutorial/btn_hint"), kLeft, vec2(70.0f, -150.0f));
+  t.CamPosBtn = &b.PicButton("CamPosBtn", m.MainPanel, b.File("main/btn_campos"), kLeft, vec2(70.0f, -225.0f));
   t.HintBtn->SetActive(false);
   t.CamPosBtn->SetActive(false);
 
