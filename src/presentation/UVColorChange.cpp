@@ -16,10 +16,10 @@ void UVColorChange::Advance(float d) {
   // hold, and the earlier one hands the colour on to the next phase.
   if (b <= min && g <= max)
     g += d;  // red to yellow
-  else if (b <= max && r <= min)
-    b += d;  // green to cyan
   else if (g >= max && r >= min)
     r -= d;  // yellow to green
+  else if (b <= max && r <= min)
+    b += d;  // green to cyan
   else if (g >= min && b >= max)
     g -= d;  // cyan to blue
   else if (g <= min && r <= max)

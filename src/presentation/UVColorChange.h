@@ -21,6 +21,7 @@ class UVColorChange : public platform::Behaviour<UVColorChange> {
   float g = 0.0f;
   float b = 0.0f;
   // The image on the same object (found on the first frame).
+  // NOLINTNEXTLINE(bugprone-reserved-identifier): the name the scene set-up uses
   platform::Ref<platform::ui::Image> _Image;
 
   void Start() override;

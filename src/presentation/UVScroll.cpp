@@ -18,5 +18,5 @@ void UVScroll::Start() { texRenderer = GetComponent<MeshRenderer>(); }
 void UVScroll::Update() {
   MeshRenderer* renderer = texRenderer.get();
   if (!renderer || !renderer->sharedMaterial) return;
-  renderer->GetMaterial().SetTextureOffset("_MainTex", OffsetAt(Engine::Get().time.time, scrollSpeed));
+  renderer->sharedMaterial->SetTextureOffset("_MainTex", OffsetAt(Engine::Get().time.time, scrollSpeed));
 }

@@ -2,6 +2,10 @@
 
 #include "scenes/UiBuilder.h"
 
+#include "platform/Engine.h"
+#include "presentation/FPSChecker.h"
+#include "presentation/SafeAreaBounds.h"
+
 #include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
@@ -25,6 +29,16 @@ constexpr float kBannerStrip = 50.0f;
 
 void BuildMainScreen(Builder& b, MainLayout& m) {
   GameObject* panel = m.MainPanel = &b.Fill("MainPanel", m.canvas);
+  // The controls keep clear of a phone's notch and rounded corners.
+  panel->AddComponent<SafeAreaBounds>();
+  // The frame rate, in a debug run, at the bottom left.
+  if (Engine::Get().debugMode) {
+    GameObject& back = b.Plate("FPSBack", panel, b.File("common/white"), kWhiteBorder, vec2(90.0f, 24.0f),
+                               vec2(0.0f, 0.0f), vec2(8.0f, 8.0f), vec2(0.0f, 0.0f));
+    auto& fps = back.AddComponent<FPSChecker>();
+    fps.backImage = back.GetComponent<Image>();
+    fps.FPSText = &b.Label("FPSText", &back, "", 14, vec2(86.0f, 22.0f), vec2(0.0f), kWhite);
+  }
 
   // Level badge and points counter, top left. "PointBase" is a child of
   // "TopLeft": a heart flies to the sum of their local positions.

@@ -54,56 +54,20 @@ struct Cameras {
 };
 
 Cameras BuildCameras(World& world) {
-  Cameras c;
   const vec3 start(MAIN_START_POS[0], MAIN_START_POS[1], MAIN_START_POS[2]);
   const vec3 startEuler(MAIN_START_EULER[0], MAIN_START_EULER[1], MAIN_START_EULER[2]);
-  c.rig = &world.CreateObject("CameraRig");
-  c.rig->transform.SetPosition(start);
-  c.rig->transform.SetEulerAngles(startEuler);
-  GameObject& camera = world.CreateObject("Main Camera", c.rig);
-  camera.tag = "MainCamera";
+  const CameraRig rig = BuildCameraRig(world, "CameraRig", start, startEuler);
+  Cameras c;
+  c.rig = rig.rig;
+  c.main = rig.main;
+  c.target = rig.target;
+  c.overlay = rig.overlay;
   // The view pitches down by 4 degrees per metre of height, as it settles.
-  camera.transform.SetLocalEulerAngles({start.y * 4.0f, 0.0f, 0.0f});
-  auto& cam = camera.AddComponent<Camera>();
-  cam.fieldOfView = 60.0f;
-  cam.nearClipPlane = 0.05f;
-  cam.farClipPlane = 120.0f;
-  cam.cullingMask = ~((1u << LAYER_UI) | (1u << LAYER_OVERLAY));
-  cam.backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
-  camera.AddComponent<AudioListener>();
-  c.main = &cam;
-  auto& blur = camera.AddComponent<BlurEffect>();
+  rig.main->transform().SetLocalEulerAngles({start.y * 4.0f, 0.0f, 0.0f});
+  auto& blur = rig.main->gameObject().AddComponent<BlurEffect>();
   blur.tint = {0.85f, 0.85f, 0.9f, 1.0f};
   blur.SetEnabled(false);
   c.blur = &blur;
-
-  // The body the gestures move; the rig follows it. It bumps into walls and
-  // furniture but passes through wumbles.
-  GameObject& target = world.CreateObject("CamTarget");
-  target.layer = LAYER_CAMERA;
-  target.transform.SetPosition(start);
-  target.transform.SetEulerAngles(startEuler);
-  target.AddComponent<SphereCollider>().radius = 0.3f;
-  auto& body = target.AddComponent<Rigidbody>();
-  body.mass = 1.0f;
-  body.useGravity = false;
-  body.freezeRotation = true;
-  body.drag = 3.0f;
-  c.target = &target;
-
-  // The overlay camera: orthographic, one world unit per interface unit,
-  // with the screen's centre at the origin; it draws over the room.
-  GameObject& overlay = world.CreateObject("Camera2D");
-  overlay.transform.SetPosition({0.0f, 0.0f, -100.0f});
-  auto& oc = overlay.AddComponent<Camera>();
-  oc.orthographic = true;
-  oc.orthographicSize = 320.0f;
-  oc.nearClipPlane = 0.1f;
-  oc.farClipPlane = 200.0f;
-  oc.depth = 1.0f;
-  oc.clearColor = false;
-  oc.cullingMask = 1u << LAYER_OVERLAY;
-  c.overlay = &oc;
   return c;
 }
 

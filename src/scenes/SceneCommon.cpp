@@ -4,6 +4,7 @@
 #include "online/AdManager.h"
 #include "online/AdProvider.h"
 #include "platform/Engine.h"
+#include "platform/Layers.h"
 #include "platform/anim/Model.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
@@ -76,6 +77,49 @@ std::shared_ptr<Material> SkyMaterial(const char* name) {
 
 // The language the pictures with words are built in: the saved one, or the
 // device's for a first start.
+CameraRig BuildCameraRig(World& world, const char* rigName, vec3 position, vec3 eulerAngles) {
+  CameraRig c;
+  c.rig = &world.CreateObject(rigName);
+  c.rig->transform.SetPosition(position);
+  c.rig->transform.SetEulerAngles(eulerAngles);
+  GameObject& camera = world.CreateObject("Main Camera", c.rig);
+  camera.tag = "MainCamera";
+  auto& cam = camera.AddComponent<Camera>();
+  cam.fieldOfView = 60.0f;
+  cam.nearClipPlane = 0.05f;
+  cam.farClipPlane = 120.0f;
+  cam.cullingMask = ~((1u << LAYER_UI) | (1u << LAYER_OVERLAY));
+  cam.backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
+  camera.AddComponent<AudioListener>();
+  c.main = &cam;
+
+  GameObject& target = world.CreateObject("CamTarget");
+  target.layer = LAYER_CAMERA;
+  target.transform.SetPosition(position);
+  target.transform.SetEulerAngles(eulerAngles);
+  target.AddComponent<SphereCollider>().radius = 0.3f;
+  auto& body = target.AddComponent<Rigidbody>();
+  body.mass = 1.0f;
+  body.useGravity = false;
+  body.freezeRotation = true;
+  body.drag = 3.0f;
+  c.target = &target;
+  c.targetBody = &body;
+
+  GameObject& overlay = world.CreateObject("Camera2D");
+  overlay.transform.SetPosition({0.0f, 0.0f, -100.0f});
+  auto& oc = overlay.AddComponent<Camera>();
+  oc.orthographic = true;
+  oc.orthographicSize = 320.0f;
+  oc.nearClipPlane = 0.1f;
+  oc.farClipPlane = 200.0f;
+  oc.depth = 1.0f;
+  oc.clearColor = false;
+  oc.cullingMask = 1u << LAYER_OVERLAY;
+  c.overlay = &oc;
+  return c;
+}
+
 int PictureLanguageNo() {
   Engine& engine = Engine::Get();
   if (engine.store().HasKey(DataManager::KEY_LANGUAGE))

@@ -3,7 +3,9 @@
 // scene's sound manager with every clip, the furnished room with its lights
 // and sky, and the language the pictures with words are built in.
 
+#include "platform/Camera.h"
 #include "platform/World.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 
 #include <memory>
@@ -28,6 +30,22 @@ struct Room {
   platform::GameObject* curtains[4] = {};
 };
 [[nodiscard]] Room BuildRoom(platform::World& world);
+
+// The room's cameras: a rig (named rigName) with the main camera as its
+// child, the camera-target body the gestures push about (it bumps into
+// walls and furniture but passes through wumbles) at the rig's place, and
+// the orthographic overlay camera "Camera2D" that draws the marks and
+// hearts over the room (one world unit per interface unit, the screen's
+// centre at the origin).
+struct CameraRig {
+  platform::GameObject* rig = nullptr;
+  platform::Camera* main = nullptr;
+  platform::GameObject* target = nullptr;
+  platform::Rigidbody* targetBody = nullptr;
+  platform::Camera* overlay = nullptr;
+};
+[[nodiscard]] CameraRig BuildCameraRig(platform::World& world, const char* rigName, platform::vec3 position,
+                                       platform::vec3 eulerAngles);
 
 // A sky material from textures/Sky/<name>.png ("Morning", "Noon", "Sunset", "Night").
 [[nodiscard]] std::shared_ptr<platform::Material> SkyMaterial(const char* name);

@@ -14,6 +14,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
+#include "presentation/SafeAreaBounds.h"
 #include "presentation/SystemManager.h"
 #include "presentation/TransitionManager.h"
 #include "room/CamTargetHitChecker.h"
@@ -65,6 +66,7 @@ TutorialLayout BuildTutorialLayout(World& world, int languageNo) {
   m.overlayCanvas->layer = LAYER_UI;
   m.canvas = &CreateCanvas(world, "Canvas", 1);
   m.MainPanel = &b.Fill("MainPanel", m.canvas);
+  m.MainPanel->AddComponent<SafeAreaBounds>();
 
   // The points, shown from the swipe lesson on.
   m.PointBase = &b.Pic("PointBase", m.MainPanel, b.File("main/point_base"), kTopLeft, vec2(150.0f, -46.0f));
@@ -134,36 +136,14 @@ void BuildTutorial(World& world) {
   TutorialLayout ui = BuildTutorialLayout(world, languageNo);
   const MainLayout& m = ui.shared;
 
-  // The camera rig with the main camera; the body it follows.
-  GameObject& rig = world.CreateObject("MainCameraParent");
-  GameObject& cameraObject = world.CreateObject("Main Camera", &rig);
-  cameraObject.tag = "MainCamera";
-  auto& camera = cameraObject.AddComponent<Camera>();
-  camera.fieldOfView = 60.0f;
-  camera.nearClipPlane = 0.05f;
-  camera.farClipPlane = 120.0f;
-  camera.cullingMask = ~((1u << LAYER_UI) | (1u << LAYER_OVERLAY));
-  cameraObject.AddComponent<AudioListener>();
-
-  GameObject& target = world.CreateObject("CamTarget");
-  target.layer = LAYER_CAMERA;
-  target.AddComponent<SphereCollider>().radius = 0.3f;
-  auto& body = target.AddComponent<Rigidbody>();
-  body.mass = 1.0f;
-  body.useGravity = false;
-  body.freezeRotation = true;
-  body.drag = 3.0f;
-
-  GameObject& overlay = world.CreateObject("Camera2D");
-  overlay.transform.SetPosition({0.0f, 0.0f, -100.0f});
-  auto& overlayCamera = overlay.AddComponent<Camera>();
-  overlayCamera.orthographic = true;
-  overlayCamera.orthographicSize = 320.0f;
-  overlayCamera.nearClipPlane = 0.1f;
-  overlayCamera.farClipPlane = 200.0f;
-  overlayCamera.depth = 1.0f;
-  overlayCamera.clearColor = false;
-  overlayCamera.cullingMask = 1u << LAYER_OVERLAY;
+  // The camera rig with the main camera; the body it follows. The director
+  // puts the rig at its first view when the scene starts.
+  const CameraRig cameras = BuildCameraRig(world, "MainCameraParent", vec3(0.0f), vec3(0.0f));
+  GameObject& rig = *cameras.rig;
+  GameObject& cameraObject = cameras.main->gameObject();
+  GameObject& target = *cameras.target;
+  Rigidbody& body = *cameras.targetBody;
+  Camera& overlayCamera = *cameras.overlay;
 
   auto& move = rig.AddComponent<TutorialMoveCamera>();
   move.touchMark = m.touchMark;
