@@ -54,6 +54,12 @@ void SystemManager::Change(const std::string& next, bool allowSame) {
     Log::Info("同シーンのため遷移なし");
     return;
   }
+  // A scene this build does not have would leave the player under a closed
+  // cover in a room that never goes away: the change stops here instead.
+  if (!engine.scenes.Has(next)) {
+    Log::Error("シーン " + next + " がないため遷移なし");
+    return;
+  }
 
   if (current == "Main") {
     if (AdManager* ads = AdManager::Instance()) ads->HideBanner();

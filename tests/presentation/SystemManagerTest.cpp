@@ -93,6 +93,22 @@ TEST_F(SystemManagerTest, LeavingTheRoomSavesTheClockAndTheTimeOfLeaving) {
   EXPECT_FLOAT_EQ(store().GetFloat(DataManager::KEY_COUNTUP), 42.0f);
 }
 
+// A scene the build lacks would leave the room under a closed cover for good.
+TEST_F(SystemManagerTest, AChangeToASceneThatDoesNotExistLeavesTheRoomOpen) {
+  Load("Main");
+  GameObject* box = world().Find("HeartBox");
+  GameObject& heart = world().CreateObject("Heart", box);
+  heart.SetActive(false);
+  const int before = data().nowPoint;
+  system().ChangeScean("Nowhere");
+  Seconds(1.5);
+  EXPECT_EQ(Scene(), "Main");
+  EXPECT_FALSE(heart.ActiveSelf()) << "the heart was paid for a change that never happens";
+  EXPECT_EQ(data().nowPoint, before);
+  const GameObject* cover = world().Find("transitionGroup");
+  EXPECT_TRUE(cover == nullptr || !cover->ActiveInHierarchy()) << "the cover closed over the room";
+}
+
 TEST_F(SystemManagerTest, HeartsLeftOnScreenAreCreditedBeforeTheNextSceneLoads) {
   Load("Main");
   GameObject* box = world().Find("HeartBox");
