@@ -71,7 +71,19 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   std::copy(data, data + static_cast<size_t>(w) * h * 4, t->pixels.begin());
   stbi_image_free(data);
   t->name = path;
+  t->fromFile = true;
   return t;
+}
+
+void Texture::Reclaim() {
+  if (!released) return;
+  released = false;
+  if (auto again = Load(name); again->width == width && again->height == height && !again->failed) {
+    pixels = std::move(again->pixels);
+  } else {
+    pixels.assign(static_cast<size_t>(width) * height * 4, 255);  // the file changed or went: white
+  }
+  dirty = true;
 }
 
 std::shared_ptr<Texture> Texture::LoadCached(const std::string& path) {
@@ -112,6 +124,7 @@ uint32_t Texture::GpuId() {
   if (fresh) {
     glGenTextures(1, &glId);
     generation = gl::Generation();
+    Reclaim();
     dirty = true;
   }
   glBindTexture(GL_TEXTURE_2D, glId);
@@ -142,6 +155,11 @@ uint32_t Texture::GpuId() {
     else
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
     dirty = false;
+    if (fromFile) {
+      pixels.clear();
+      pixels.shrink_to_fit();
+      released = true;
+    }
   }
   return glId;
 }

@@ -43,8 +43,14 @@ class Texture {
   [[nodiscard]] int Width() const { return width; }
   [[nodiscard]] int Height() const { return height; }
   [[nodiscard]] TextureFormat Format() const { return format; }
+  // A picture read from a file lets its pixels go once they are on the GPU
+  // (the driver keeps its own copy) and reads the file again should a new
+  // GL context need them; until then, and for every other texture, they stay.
   [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return pixels; }
+  [[nodiscard]] bool PixelsReleased() const { return released; }
   [[nodiscard]] std::vector<uint8_t>& MutablePixels() {
+    Reclaim();
+    fromFile = false;  // changed by hand: the file no longer holds them
     dirty = true;
     return pixels;
   }
@@ -70,6 +76,8 @@ class Texture {
  private:
   friend class RenderTexture;
   void Release();
+  // Reads released pixels from the file again.
+  void Reclaim();
   int width, height;
   TextureFormat format;
   std::vector<uint8_t> pixels;
@@ -78,6 +86,8 @@ class Texture {
   bool dirty = true;
   int rowMin = 1 << 30, rowMax = -1;
   bool failed = false;
+  bool fromFile = false;  // pixels can be read again from the file `name`
+  bool released = false;  // pixels let go after the upload
   bool gpuOnly = false;
   TextureWrap uploadedWrap = TextureWrap::Clamp;
   TextureFilter uploadedFilter = TextureFilter::Linear;

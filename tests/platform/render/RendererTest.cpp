@@ -407,3 +407,24 @@ TEST_F(RendererTest, PointLightsReachLargeMeshesWhoseCentreIsOutOfRange) {
 }
 
 }  // namespace
+
+// A picture from a file keeps no copy of its pixels once the driver has
+// them, and gets them back from the file when they are asked for again.
+TEST_F(RenderTest, AFilePictureLetsItsPixelsGoOnceUploadedAndReadsThemAgain) {
+  const std::string file = AssetPath("textures/Heart.png");
+  auto picture = Texture::Load(file);
+  ASSERT_FALSE(picture->LoadFailed());
+  const std::vector<uint8_t> original = picture->Pixels();
+  ASSERT_FALSE(original.empty());
+  EXPECT_NE(picture->GpuId(), 0u);
+  EXPECT_TRUE(picture->PixelsReleased());
+  EXPECT_TRUE(picture->Pixels().empty());
+  EXPECT_EQ(picture->MutablePixels(), original);
+  EXPECT_NE(picture->GpuId(), 0u);
+  EXPECT_FALSE(picture->PixelsReleased()) << "pixels changed by hand are the only copy";
+
+  // Made in code: nothing to read again, so the pixels stay.
+  auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4});
+  EXPECT_NE(made->GpuId(), 0u);
+  EXPECT_EQ(made->Pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
