@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   scenes::RegisterScenes(engine.scenes);
+  scenes::PrefetchStartModels(engine);
 
   const std::string first = opt.scene.empty() ? scenes::FIRST_SCENE : opt.scene;
   if (!engine.scenes.Has(first)) {

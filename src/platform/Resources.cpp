@@ -39,6 +39,12 @@ std::optional<fs::path> Resources::Resolve(const std::string& path, const std::v
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path) {
   const auto key = std::make_pair(type, path);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = pending.find(key); it != pending.end()) {
+    std::shared_ptr<void> asset = it->second.get();
+    pending.erase(it);
+    if (asset) cache.emplace(key, asset);
+    return asset;
+  }
   auto loader = loaders.find(type);
   if (loader == loaders.end()) {
     Log::Errorf("Resources: no loader for the kind of '{}'", path);
@@ -49,6 +55,16 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
   std::shared_ptr<void> asset = loader->second.load(*file);
   if (asset) cache.emplace(key, asset);
   return asset;
+}
+
+void Resources::PrefetchErased(std::type_index type, const std::string& path) {
+  const auto key = std::make_pair(type, path);
+  if (cache.contains(key) || pending.contains(key)) return;
+  auto loader = loaders.find(type);
+  if (loader == loaders.end()) return;
+  const auto file = Resolve(path, loader->second.extensions);
+  if (!file) return;
+  pending.emplace(key, std::async(std::launch::async, loader->second.load, *file).share());
 }
 
 size_t Resources::UnloadUnusedAssets() {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,15 @@ class Resources {
     return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
   }
 
+  // Starts reading an asset on a worker thread, so that a later Load of it
+  // waits for that read (or finds it done) instead of reading it again. For
+  // kinds whose loader only reads files (models); a path naming no file is
+  // left for Load to report.
+  template <typename T>
+  void Prefetch(const std::string& path) {
+    PrefetchErased(std::type_index(typeid(T)), path);
+  }
+
   // Drops every loaded asset that nothing outside the cache holds any more.
   size_t UnloadUnusedAssets();
   [[nodiscard]] size_t LoadedCount() const { return cache.size(); }
@@ -62,10 +72,12 @@ class Resources {
     std::function<std::shared_ptr<void>(const std::filesystem::path&)> load;
   };
   std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
+  void PrefetchErased(std::type_index type, const std::string& path);
 
   std::filesystem::path root;
   std::map<std::type_index, Loader> loaders;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+  std::map<std::pair<std::type_index, std::string>, std::shared_future<std::shared_ptr<void>>> pending;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "platform/Engine.h"
+#include "platform/anim/Model.h"
 #include "scenes/MainScene.h"
 #include "scenes/SandboxScene.h"
 #include "scenes/TitleScene.h"
@@ -14,6 +15,10 @@ void RegisterScenes(platform::SceneManager& manager) {
   manager.Register("Title", BuildTitle);
   manager.Register("Tutorial", BuildTutorial);
   manager.Register("Main", BuildMain);
+}
+
+void PrefetchStartModels(platform::Engine& engine) {
+  for (const char* model : {"Room", "Wumble"}) engine.resources.Prefetch<platform::ModelData>(model);
 }
 
 }  // namespace scenes

@@ -78,3 +78,21 @@ TEST_F(ResourceFiles, AssetsAreSharedUntilNobodyHoldsThem) {
   (void)resources.Load<TextAsset>("Sky/Night");
   EXPECT_EQ(loads, 3);
 }
+
+namespace {
+
+// A read started ahead is the one the later load gets: the file is read once.
+TEST_F(ResourceFiles, APrefetchedAssetIsReadOnceAndSharedByTheLoad) {
+  resources.Prefetch<TextAsset>("Wumble/Mochi/tex");
+  resources.Prefetch<TextAsset>("Wumble/Mochi/tex");  // already on its way
+  auto first = resources.Load<TextAsset>("Wumble/Mochi/tex");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->text, "texture");
+  EXPECT_EQ(resources.Load<TextAsset>("Wumble/Mochi/tex"), first);
+  EXPECT_EQ(loads, 1);
+  // A path that names no file is left to the load, which finds nothing.
+  resources.Prefetch<TextAsset>("Wumble/Nobody/tex");
+  EXPECT_FALSE(resources.Load<TextAsset>("Wumble/Nobody/tex"));
+}
+
+}  // namespace
