@@ -282,11 +282,11 @@ void MoveCamera::SetMarkAlpha(GameObject* mark, float alpha) {
   if (auto* g = mark->GetComponent<ui::Graphic>()) g->SetColor(vec4(1.0f, 1.0f, 1.0f, alpha));
 }
 
-vec3 MoveCamera::OverlayPoint(vec2 screenPoint) const {
+vec3 OverlayPoint(const Camera* overlay, vec2 screenPoint) {
   const Screen& screen = Engine::Get().screen;
   vec3 p(0.0f);
-  if (Camera2D) {
-    p = Camera2D->ScreenToWorldPoint(vec3(screenPoint, 0.0f), screen);
+  if (overlay) {
+    p = overlay->ScreenToWorldPoint(vec3(screenPoint, 0.0f), screen);
   } else {
     // Without the overlay camera: interface units from the screen's centre.
     const float r = ui::Canvas::DisplayRatio(screen);

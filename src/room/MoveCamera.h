@@ -37,6 +37,11 @@ inline constexpr std::array<CameraViewpoint, 4> ROOM_VIEWPOINTS{{
     {{-6.0f, 6.2f, 9.0f}, {0.0f, 140.0f, 0.0f}},
 }};
 
+// Where a screen point lies for the overlay camera that draws the marks
+// (interface units from the screen's centre when there is none), on z 0.
+// The room's camera and the tutorial's place their marks through it.
+[[nodiscard]] platform::vec3 OverlayPoint(const platform::Camera* overlay, platform::vec2 screenPoint);
+
 class MoveCamera : public platform::Behaviour<MoveCamera> {
   WUMBLES_COMPONENT(MoveCamera)
 
@@ -108,5 +113,7 @@ class MoveCamera : public platform::Behaviour<MoveCamera> {
   void TouchEnds();
   void PlaceAimingMark();
   void SetMarkAlpha(platform::GameObject* mark, float alpha);
-  [[nodiscard]] platform::vec3 OverlayPoint(platform::vec2 screenPoint) const;
+  [[nodiscard]] platform::vec3 OverlayPoint(platform::vec2 screenPoint) const {
+    return ::OverlayPoint(Camera2D.get(), screenPoint);
+  }
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/SystemManager.h"
+#include "room/MoveCamera.h"
 #include "story/TutorialScript.h"
 
 #include <algorithm>
@@ -224,19 +225,7 @@ void TutorialMoveCamera::CamLookPosFound() {
   targetWumble = world.Find("WUMBLE");
 }
 
-vec3 TutorialMoveCamera::OverlayPoint(vec2 screenPoint) const {
-  const Screen& screen = Engine::Get().screen;
-  vec3 p(0.0f);
-  if (Camera2D) {
-    p = Camera2D->ScreenToWorldPoint(vec3(screenPoint, 0.0f), screen);
-  } else {
-    // Without the overlay camera: interface units from the screen's centre.
-    const float r = ui::Canvas::DisplayRatio(screen);
-    p = vec3((screenPoint.x - screen.width * 0.5f) * r, (screenPoint.y - screen.height * 0.5f) * r, 0.0f);
-  }
-  p.z = 0.0f;
-  return p;
-}
+vec3 TutorialMoveCamera::OverlayPoint(vec2 screenPoint) const { return ::OverlayPoint(Camera2D.get(), screenPoint); }
 
 void TutorialMoveCamera::RemapReferences(const ReferenceMap& map) {
   for (ObjectHandle* h : {&targetWumble, &camPos, &touchMark, &holdMark, &aimingMark, &MainCamera, &handMark,

@@ -72,5 +72,5 @@ class TutorialMoveCamera : public platform::Behaviour<TutorialMoveCamera> {
  private:
   void HoldMove();
   void PlaceAimingMark();
-  [[nodiscard]] platform::vec3 OverlayPoint(platform::vec2 screenPoint) const;
+  [[nodiscard]] platform::vec3 OverlayPoint(platform::vec2 screenPoint) const;  // through Camera2D
 };
