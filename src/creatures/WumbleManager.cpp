@@ -131,6 +131,9 @@ void WumbleManager::Awake() {
           e["hearts"] = motion->myWumbleHeart;
           e["motion"] = motion->Enabled();
           e["sleep"] = motion->Sleep;
+          // What a player sees of the taps: it noticed, then each spray.
+          e["noticed"] = motion->isTouching;
+          e["sprays"] = motion->touchCount;
         }
         if (const auto* animator = w->GetComponent<Animator>()) {
           const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace platform {
@@ -204,6 +205,11 @@ std::optional<ScriptError> ScriptPlayer::Execute(const Script& script, const Scr
       }
       break;
     case T::Dump: {
+      if (c.text == "-") {
+        std::ostream& out = dumpOut ? *dumpOut : std::cout;
+        out << (dumpOut ? "@ " : "") << engine.Dump().dump() << '\n' << std::flush;
+        break;
+      }
       std::string error;
       if (!WriteDump(engine, c.text, error)) return fail(error);
       break;
@@ -215,6 +221,34 @@ std::optional<ScriptError> ScriptPlayer::Execute(const Script& script, const Scr
     case T::Quit: quit = true; break;
   }
   return std::nullopt;
+}
+
+void ScriptPlayer::RunInteractive(std::istream& in, std::ostream& out) {
+  dumpOut = &out;
+  std::string line;
+  for (int lineNo = 1; !quit && std::getline(in, line); ++lineNo) {
+    auto parsed = ParseScript(line, "stdin");
+    if (auto* error = std::get_if<ScriptError>(&parsed)) {
+      // The parser counts this one line as line 1.
+      std::string what = error->message;
+      if (what.rfind("stdin:1: ", 0) == 0) what = "stdin:" + std::to_string(lineNo) + ": " + what.substr(9);
+      out << "@ error " << what << '\n' << std::flush;
+      continue;
+    }
+    const Script& script = std::get<Script>(parsed);
+    bool answered = false;
+    for (ScriptCommand c : script.commands) {
+      c.line = lineNo;
+      if (auto error = Execute(script, c)) {
+        out << "@ error " << error->message << '\n' << std::flush;
+        answered = true;
+        break;
+      }
+      answered = c.type == ScriptCommand::Type::Dump && c.text == "-";
+    }
+    if (!answered) out << "@ ok\n" << std::flush;
+  }
+  dumpOut = nullptr;
 }
 
 bool WriteDump(const Engine& engine, const std::string& path, std::string& error) {

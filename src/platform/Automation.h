@@ -12,15 +12,19 @@
 //   pause | resume           the app goes to the background and back
 //   clock +SECONDS           the device clock jumps (negative allowed)
 //   screenshot FILE          a PNG of the frame, where rendering exists
-//   dump FILE                the state dump as JSON
+//   dump FILE                the state dump as JSON ("dump -": one line on
+//                            standard output)
 //   debug NAME               run a debug panel command ("カテゴリ/表示名" or "表示名")
 //   quit                     end the run
 //
-// The same player drives scene tests in-process.
+// The same player drives scene tests in-process. `wumbles --script -` reads
+// the commands from standard input as they come, so that a program outside
+// the game can play it: it answers every line (see RunInteractive).
 
 #include "platform/Engine.h"
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +66,13 @@ class ScriptPlayer {
   [[nodiscard]] std::optional<ScriptError> Run(const Script& script);
   [[nodiscard]] bool QuitRequested() const { return quit; }
 
+  // Plays the lines of `in` as they arrive and answers each on `out`, one
+  // line each, flushed: "@ ok", "@ error <what is wrong>", and for "dump -"
+  // "@ " followed by the dump as one line of JSON. A bad line is answered
+  // and skipped; the run goes on. Returns at "quit", at the end of the
+  // input, or when the game asks to quit.
+  void RunInteractive(std::istream& in, std::ostream& out);
+
   // Single steps for tests.
   void Frames(int n);
   void Tap(vec2 p);
@@ -76,6 +87,7 @@ class ScriptPlayer {
   std::function<void()> stepFrame;
   double frameSeconds;
   bool quit = false;
+  std::ostream* dumpOut = nullptr;  // where "dump -" writes
 };
 
 [[nodiscard]] bool WriteDump(const Engine& engine, const std::string& path, std::string& error);

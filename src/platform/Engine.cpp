@@ -110,6 +110,14 @@ nlohmann::json Engine::Dump() const {
   j["timeScale"] = time.timeScale;
   j["utcTicks"] = clockService->UtcNowTicks();
   j["paused"] = paused;
+  // Where the player looks from, and which way.
+  if (const Camera* camera = Camera::Main(world)) {
+    const Transform& t = camera->transform();
+    const vec3 p = t.Position(), f = t.Forward();
+    j["camera"] = {{"position", {p.x, p.y, p.z}}, {"forward", {f.x, f.y, f.z}}};
+  } else {
+    j["camera"] = nullptr;
+  }
   nlohmann::json store = nlohmann::json::object();
   for (const auto& [key, value] : storeService->Values()) store[key] = StoreValueJson(value);
   j["store"] = store;

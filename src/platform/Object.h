@@ -37,6 +37,8 @@ class ObjectHandle {
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const ObjectHandle& other) const = default;
   [[nodiscard]] uint32_t Index() const { return index; }
+  // Index and generation together name one object for the whole run.
+  [[nodiscard]] uint64_t Id() const { return (static_cast<uint64_t>(generation) << 32) | index; }
 
  private:
   World* world = nullptr;

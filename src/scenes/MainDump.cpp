@@ -1,5 +1,6 @@
 #include "scenes/MainDump.h"
 
+#include "room/HeartScript.h"
 #include "state/DumpSection.h"
 
 namespace scenes {
@@ -12,7 +13,13 @@ void RoomDump::Awake() {
     nlohmann::json hearts = nlohmann::json::array();
     if (const GameObject* box = d.heartBox.get())
       for (const GameObject* h : box->Children())
-        if (h->ActiveInHierarchy() && !h->IsDestroyRequested()) hearts.push_back(DumpPlacement(*h));
+        if (h->ActiveInHierarchy() && !h->IsDestroyRequested()) {
+          nlohmann::json heart = DumpPlacement(*h);
+          // A heart already taken is on its way to the counter.
+          const auto* life = h->GetComponent<HeartScript>();
+          heart["taken"] = life && life->isSwiped;
+          hearts.push_back(std::move(heart));
+        }
     j["hearts"] = std::move(hearts);
     nlohmann::json open = nlohmann::json::array();
     for (const auto& [name, handle] : d.panels)

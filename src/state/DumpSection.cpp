@@ -5,6 +5,7 @@ nlohmann::json DumpVec(platform::vec3 v) { return nlohmann::json::array({v.x, v.
 nlohmann::json DumpPlacement(const platform::GameObject& object) {
   nlohmann::json j;
   j["name"] = object.name;
+  j["id"] = object.Handle().Id();  // the same object in every dump of the run
   j["position"] = DumpVec(object.transform.Position());
   if (auto screen = platform::Engine::Get().ScreenPointOf(object)) {
     j["screen"] = nlohmann::json::array({screen->x, screen->y});

@@ -22,7 +22,8 @@ void AddDumpSection(T& self, const std::string& name, nlohmann::json (*fill)(con
   });
 }
 
-// Name, world position and screen position (null when off screen) of an object.
+// Name, run-wide id, world position and screen position (null when off
+// screen) of an object.
 [[nodiscard]] nlohmann::json DumpPlacement(const platform::GameObject& object);
 [[nodiscard]] nlohmann::json DumpVec(platform::vec3 v);
 // Whether the object behind a handle is shown (false when it is gone).

@@ -48,6 +48,10 @@ void TextManager::Awake() {
   AddDumpSection<TextManager>(*this, "textBox", [](const TextManager& t) {
     nlohmann::json j;
     j["shown"] = DumpShown(t.NovelPanel);
+    // The box waits for a tap on it (otherwise touches pass to the room).
+    const GameObject* panel = t.NovelPanel.get();
+    const auto* image = panel ? panel->GetComponent<ui::Image>() : nullptr;
+    j["takesTaps"] = DumpShown(t.NovelPanel) && image && image->raycastTarget;
     j["textMode"] = static_cast<int>(t.textMode);
     j["startNo"] = t.startNo;
     j["textNo"] = t.textNo;

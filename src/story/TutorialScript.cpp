@@ -10,6 +10,7 @@
 #include "platform/render/Renderers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionManager.h"
+#include "room/HeartScript.h"
 #include "room/MoveCamera.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
@@ -105,9 +106,27 @@ void TutorialScript::Awake() {
     if (const GameObject* wumble = Engine::Get().world.Find("WUMBLE")) {
       nlohmann::json w = DumpPlacement(*wumble);
       if (const auto* motion = wumble->GetComponent<TutorialCharacterMotion>()) w["touchCount"] = motion->touchCount;
+      // The body is where a tap finds it.
+      const GameObject* body = Engine::Get().world.Find("WUMBLE/BODY");
+      const auto at = body ? Engine::Get().ScreenPointOf(*body) : std::nullopt;
+      w["bodyScreen"] = at ? nlohmann::json::array({at->x, at->y}) : nlohmann::json(nullptr);
       j["wumble"] = std::move(w);
     }
     j["god"] = DumpShown(t.GOD);
+    j["holdShown"] = DumpShown(t.Hold);
+    j["slideShown"] = DumpShown(t.Slide);
+    if (const GameObject* rig = t.MainCameraParent.get())
+      if (const auto* camera = rig->GetComponent<TutorialMoveCamera>()) j["cameraStopped"] = camera->cantMove;
+    // The hearts on screen that are still there to be taken.
+    nlohmann::json hearts = nlohmann::json::array();
+    if (const TutorialTouchManager* touch = TutorialTouchManager::Instance())
+      if (const GameObject* box = touch->HeartBox.get())
+        for (const GameObject* h : box->Children()) {
+          const auto* life = h->GetComponent<HeartScript>();
+          if (h->ActiveInHierarchy() && !h->IsDestroyRequested() && life && !life->isSwiped)
+            hearts.push_back(DumpPlacement(*h));
+        }
+    j["hearts"] = std::move(hearts);
     return j;
   });
   Engine& engine = Engine::Get();
