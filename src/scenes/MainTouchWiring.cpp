@@ -27,14 +27,19 @@ using namespace platform;
 constexpr std::array<int, 6> DEFAULT_FOOD_HEARTS{1, 2, 3, 4, 6, 8};
 
 // The area the hearts land in (interface units): a strip across the
-// middle of the screen between the tabs on the left (130 units from the
-// edge) and the side menu on the right (96), under the level-up button and
-// above the new-wumble notice, kept half a heart (18) clear of each, so
-// that no control lies over a heart whatever the screen's width.
-constexpr float HEART_AREA_LEFT_INSET = 130.0f + 18.0f;
+// middle of the screen between the tabs on the left (135 units from the
+// edge) and the side menu on the right (96), under the level-up button
+// (whose lower edge is 92 units above the middle, below the banner and the
+// counters) and above the new-wumble notice, kept half a heart (18) clear of
+// each, so that no control lies over a heart whatever the screen's width:
+// a heart under the level-up button would level up the player who meant to
+// take it.
+constexpr float HEART_AREA_LEFT_INSET = 135.0f + 18.0f;
 constexpr float HEART_AREA_RIGHT_INSET = 96.0f + 18.0f;
-constexpr float HEART_AREA_HEIGHT = 240.0f;
-constexpr float HEART_AREA_Y = 10.0f;
+constexpr float HEART_AREA_TOP = 92.0f - 18.0f;
+constexpr float HEART_AREA_BOTTOM = -110.0f;
+constexpr float HEART_AREA_HEIGHT = HEART_AREA_TOP - HEART_AREA_BOTTOM;
+constexpr float HEART_AREA_Y = (HEART_AREA_TOP + HEART_AREA_BOTTOM) / 2.0f;
 
 // The hearts a food kind gives, as its model's root extras say.
 int FoodHearts(int kind) {

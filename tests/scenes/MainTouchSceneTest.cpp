@@ -14,6 +14,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "room/HeartScript.h"
@@ -90,6 +91,36 @@ class MainTouchSceneTest : public SceneTest {
   static vec2 ScreenOf(GameObject& heart) { return heart.GetComponent<ui::RectTransform>()->ScreenCenter(); }
 
 };
+
+// A heart under a control cannot be taken: the tap goes to the control (a
+// heart under the level-up button levels the player up instead). Every
+// control the main screen can show keeps half a heart clear of the strip the
+// hearts land in.
+TEST_F(MainTouchSceneTest, NoControlOfTheMainScreenLiesOverTheHearts) {
+  LoadRoom();
+  for (const char* name : {"levelUpBtn", "btnCut60s", "RewardAdsBtn", "NewWumbleInfo", "aimingOffBtn"})
+    if (GameObject* o = Named(name)) o->SetActive(true);
+  player.Frames(2);
+  const Rect area = TouchManager::Instance()->heartArea->GetComponent<ui::RectTransform>()->ScreenRect();
+  ASSERT_GT(area.width, 0.0f);
+  ASSERT_GT(area.height, 0.0f);
+  const float halfHeart = 18.0f * static_cast<float>(engine->screen.width) / 360.0f;
+  const Rect reach{area.x - halfHeart, area.y - halfHeart, area.width + 2 * halfHeart, area.height + 2 * halfHeart};
+  int controls = 0;
+  for (const ui::Selectable* control : world().FindObjectsOfType<ui::Selectable>()) {
+    const GameObject& o = control->gameObject();
+    if (!o.ActiveInHierarchy() || o.Path().rfind("Canvas/MainPanel/", 0) != 0) continue;
+    if (o.name == "aimingOffBtn") continue;  // shown only while a wumble is aimed at, over the room
+    const Rect r = o.GetComponent<ui::RectTransform>()->ScreenRect();
+    ++controls;
+    const bool overlaps = r.x < reach.x + reach.width && reach.x < r.x + r.width && r.y < reach.y + reach.height &&
+                          reach.y < r.y + r.height;
+    EXPECT_FALSE(overlaps) << o.Path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                           << " reaches the hearts at " << area.x << "," << area.y << " " << area.width << "x"
+                           << area.height;
+  }
+  EXPECT_GT(controls, 5) << "the main screen's controls were not found";
+}
 
 TEST_F(MainTouchSceneTest, FoodKindsGiveTheHeartsOfTheirModels) {
   LoadRoom();
