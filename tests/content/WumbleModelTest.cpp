@@ -88,3 +88,28 @@ TEST_F(WumbleModel, EveryStatePlaysAClipThatMovesTheBody) {
     Step();
   }
 }
+
+// A wumble dies once: it falls, lies on its back for two loops and gets up
+// again, so that it can still be popped (a wumble lying there for good
+// would give a heart for every tap and hold its place in the room forever).
+TEST_F(WumbleModel, ADyingWumbleGetsUpAgain) {
+  std::string error;
+  auto controller = LoadAnimatorController(kController, &error);
+  ASSERT_TRUE(controller) << error;
+  GameObject& w = InstantiateModel(world(), controller->model);
+  Animator& a = w.AddComponent<Animator>();
+  a.SetController(controller);
+  a.Advance(0.0f);
+  a.SetBool("Die", true);
+  bool died = false, layDown = false;
+  for (int frame = 0; frame < 60 * 10; ++frame) {
+    a.Advance(1.0f / 60.0f);
+    const AnimatorStateInfo s = a.GetCurrentAnimatorStateInfo(0);
+    // As the wumble's motion does: the request ends once it is taken.
+    if (s.IsName("Locomotion.Dying")) a.SetBool("Die", false), died = true;
+    if (s.IsName("Locomotion.Death")) layDown = true;
+  }
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(layDown);
+  EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Locomotion.Idle"));
+}
