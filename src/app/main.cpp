@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,7 +44,10 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
                       notch and rounded corners; default none)
   --frames N          stop after N frames
   --script FILE       play an automation script, then stop (in fixed frames of
-                      1/60 s, with or without a window)
+                      1/60 s, with or without a window); with '-', play the
+                      lines of standard input as they come and answer each
+                      on standard output ("@ ok", "@ error ...", or "@ " and
+                      the state dump for "dump -")
   --screenshot FILE   when the run ends, write the last frame as a PNG (a run
                       without --frames or --script then stops after one frame)
   --assets DIR        the game's assets (default: found next to the program)
@@ -176,7 +180,10 @@ int main(int argc, char** argv) {
   platform::Log::SetEnabled(opt.debug);
 
   std::optional<platform::Script> script;
-  if (!opt.script.empty()) {
+  const bool interactive = opt.script == "-";
+  if (interactive) {
+    script.emplace();  // the commands come from standard input as the run goes
+  } else if (!opt.script.empty()) {
     auto loaded = platform::LoadScript(opt.script);
     if (auto* error = std::get_if<platform::ScriptError>(&loaded)) {
       std::fprintf(stderr, "wumbles: %s\n", error->message.c_str());
@@ -318,7 +325,9 @@ int main(int argc, char** argv) {
   if (script) {
     platform::ScriptPlayer player(engine, stepFrame, window ? 1.0 / 60.0 : kHeadlessFrame);
     if (renderer) player.screenshot = writeScreenshot;
-    if (auto error = player.Run(*script)) {
+    if (interactive) {
+      player.RunInteractive(std::cin, std::cout);
+    } else if (auto error = player.Run(*script)) {
       std::fprintf(stderr, "wumbles: %s\n", error->message.c_str());
       status = 1;
     }
