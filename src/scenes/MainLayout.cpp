@@ -46,10 +46,15 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.levelText = &b.Label("levelText", m.TopLeft, "01", 22, vec2(56.0f, 28.0f), vec2(0.0f, -6.0f));
   m.levelText->bold = true;
   m.PointBase = &b.Pic("PointBase", m.TopLeft, b.File("main/point_base"), kCenter, vec2(116.0f, 6.0f));
-  // Right-aligned between x 90 and 290 of the 360-pixel plate.
-  m.pointText = &b.Label("pointText", m.PointBase, "0", 24, vec2(100.0f, 36.0f), vec2(5.0f, 0.0f), kInk,
+  // Right-aligned between x 90 and 330 of the 360-pixel plate, on one line:
+  // a long balance shrinks to fit rather than breaking "pt" off.
+  m.pointText = &b.Label("pointText", m.PointBase, "0", 24, vec2(120.0f, 36.0f), vec2(15.0f, 0.0f), kInk,
                          TextAnchor::MiddleRight);
   m.pointText->bold = true;
+  m.pointText->wrap = false;
+  m.pointText->resizeTextForBestFit = true;
+  m.pointText->resizeTextMinSize = 14;
+  m.pointText->resizeTextMaxSize = 24;
   GameObject& next = b.Plate("NextBase", m.TopLeft, b.File("main/next_base"), kNextBaseBorder,
                              vec2(150.0f, 30.0f), kCenter, vec2(103.0f, -34.0f));
   m.nextPointText = &b.Label("nextPointText", &next, "Next 100pt", 15, vec2(140.0f, 26.0f), vec2(0.0f, 1.0f));

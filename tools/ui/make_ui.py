@@ -195,9 +195,8 @@ def build_main():
     # points and level
     body = group(rect(6, 6, 348, 80, 40, P["paper"], P["caramel"], 5), extra='filter="url(#sh)"')
     body += circle(48, 46, 32, P["pink"], P["heart_dk"], 4) + heart(48, 48, 20, P["white"], None, 0, shine=False)
-    body += text(330, 50, "pt", 26, "en", P["caramel"], anchor="end")
     add("main/point_base.png", 360, 96, body,
-        "Points counter plate (PointBase): pointText goes right-aligned between x 90 and 290 px; \"pt\" is drawn.")
+        "Points counter plate (PointBase): pointText (the points and \"pt\") goes right-aligned between x 90 and 330 px.")
     body = group(circle(64, 64, 56, P["honey"], P["honey_dk"], 6), extra='filter="url(#sh)"')
     body += star(64, 64, 50, P["gold"], None, 0, inner=0.78, n=12) + circle(64, 64, 44, P["honey"], P["honey_dk"], 3)
     body += text(64, 34, "Lv", 22, "en", P["white"], stroke=P["ink"], sw=4)
