@@ -185,10 +185,18 @@ class Game:
             pass
         return 0
 
-    def quit(self):
-        """A clean exit, as when the player closes the app."""
+    def quit(self, by_panel=False):
+        """A clean exit: the back key and "yes" on the quit panel, as a player
+        closes the app, or the runner's own end of the run."""
         self.figures.peak_kib = max(self.figures.peak_kib, self.peak_kib())
-        self.send("quit")
+        if by_panel:
+            self.send("key escape")
+            self.frames(20)
+            d = self.dump()
+            check(d["main"]["panels"]["QuitAppPanel"], "the back key did not open the quit panel")
+            self.send("tap-object QuitYesBtn")  # the game ends in that tap
+        else:
+            self.send("quit")
         self.process.stdin.close()
         code = self.process.wait(timeout=60)
         self.log.close()
@@ -236,7 +244,6 @@ class Player:
         self.data_dir = os.path.join(args.work, "save")
         self.thresholds = self.read_thresholds()
         self.explain_rows = self.read_english_rows("ExplainData.csv")
-        self.last_day = None
         self.clock = ticks_of(2026, 12, 23, 19, 30)  # the first start: an evening
         self.game = None
         self.runs = 0
@@ -271,8 +278,7 @@ class Player:
     def stop(self):
         d = self.game.dump()
         self.clock = d["utcTicks"]
-        self.last_day = local_time(self.clock).day
-        self.game.quit()
+        self.game.quit(by_panel=self.runs % 2 == 0)
         self.game = None
         return d
 
@@ -491,7 +497,12 @@ class Player:
             self.note_hearts(d)
             hearts = [h for h in d["room"]["hearts"] if not h["taken"] and h["screen"]]
         for h in hearts:
-            g.tap(*h["screen"], after=3)
+            # Look before every tap: a panel may have opened over the hearts.
+            now = g.dump()
+            if panel_open(now):
+                return
+            if any(x["id"] == h["id"] and not x["taken"] for x in now["room"]["hearts"]):
+                g.tap(*h["screen"], after=3)
         if self.args.trace:
             g.wait(1.2)
             d2 = g.dump()
@@ -784,9 +795,10 @@ class Player:
         self.points_before_room = self.points_before_room_total
         self.heart_ids = set()
         self.spent = 0
-        before_flag = {k: v for k, v in g.dump()["store"].items() if k.endswith("_MESSAGE_COUNT")}
-        if local_time(self.clock).day != self.last_day:
-            before_flag = {}  # a new day clears the day's flags
+        stored = g.dump()["store"]
+        before_flag = {k: v for k, v in stored.items() if k.endswith("_MESSAGE_COUNT")}
+        if stored.get("KEY_DAY") != local_time(self.clock).day:
+            before_flag = {}  # the first start of a day clears the day's flags
         d = self.title("Main")
         g.frames(30)
         d = g.dump()
@@ -799,18 +811,24 @@ class Player:
             kind = "morning"
         else:
             kind = None
+        if kind and stored.get("KEY_REVIEW_USER") == 1:
+            kind = None  # the thanks for a visit to the store page comes first
         if kind:
-            first = (day, kind) not in self.messages_seen
-            # The message's first row, and the day's flag it sets. (Another
-            # message of the start, such as a spell that wore off while the
-            # app was closed, may take the box over after the first row.)
+            # Once a day: the first start of the day (by the day of the
+            # month) clears the flags; the message sets its own.
             key = "KEY_NIGHT_MESSAGE_COUNT" if kind == "night" else "KEY_MORNING_MESSAGE_COUNT"
+            first = before_flag.get(key, 0) == 0
+            # The message's first row on screen. (Another message of the
+            # start, such as a spell that wore off while the app was closed,
+            # may take the box over after the first row.)
             first_row = self.explain_rows[55 if kind == "night" else 52]
-            shows = box["shown"] and d["store"].get(key) == 1 and before_flag.get(key, 0) != 1 \
-                and box["text"] == first_row.replace("/", "\n")
-            check(shows == first, f"{day} {hour}h: the {kind} message {'did not show' if first else 'showed again'}")
-            self.messages_seen.add((day, kind))
+            shows = box["shown"] and box["text"] == first_row.replace("/", "\n")
+            check(shows == first, f"{day} {hour}h: the {kind} message {'did not show' if first else 'showed again'}"
+                                  f" (flags before {before_flag}, day saved {stored.get('KEY_DAY')})")
+            check(not shows or d["store"].get(key) == 1, f"{day}: the {kind} message did not set its flag")
+            check(not shows or (day, kind) not in self.messages_seen, f"{day}: the {kind} message showed twice")
             if shows:
+                self.messages_seen.add((day, kind))
                 setattr(self.figures, kind, getattr(self.figures, kind) + 1)
         self.read_story()
         return d
