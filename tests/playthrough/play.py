@@ -651,7 +651,7 @@ class Player:
         order = sorted(range(4), key=lambda i: abs(((VIEWPOINTS[i][0] - tx) ** 2 + (VIEWPOINTS[i][1] - tz) ** 2) ** 0.5 - 9))
         for view in order:
             self.go_to_viewpoint(view)
-            for flight in range(4):
+            for flight in range(5):
                 w = self.face(target)
                 if w is None:
                     return True
@@ -660,9 +660,17 @@ class Player:
                 d = g.dump()
                 cam = d["camera"]["position"]
                 gap = ((w["position"][0] - cam[0]) ** 2 + (w["position"][2] - cam[2]) ** 2) ** 0.5
-                if gap < 3:
-                    # Too close to see it below: slide back.
+                rise = w["position"][1] + 0.3 - cam[1]
+                if gap < 3 and rise < -1.5:
+                    # Right above it: slide back to see it below.
                     g.drag(MIDDLE[0], MIDDLE[1], MIDDLE[0], MIDDLE[1] - 150, 1.0)
+                elif abs(rise) > 1.5 and flight % 2 == 1:
+                    # Under a table or up on a shelf: a hold that slides
+                    # down or up flies lower or higher. (The finger stays
+                    # within a few pixels for the first 0.2 s, so that the
+                    # press becomes a hold before it slides.)
+                    dy = -100.0 if rise < 0 else 100.0
+                    g.drag(MIDDLE[0], MIDDLE[1], MIDDLE[0], MIDDLE[1] + dy, 3.3)
                 else:
                     g.hold(MIDDLE[0], MIDDLE[1], min(2.0, gap / 3.0))
                 g.frames(30)
