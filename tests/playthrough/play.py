@@ -613,12 +613,23 @@ class Player:
     def found(self, no):
         pass  # the statuses are checked from the save at every quiet check
 
+    def clear_hearts(self):
+        """Takes the hearts on screen before a camera gesture: a press that
+        lands on a heart takes it instead of moving the view."""
+        for _ in range(5):
+            d = self.game.dump()
+            self.note_hearts(d)
+            if not any(not h["taken"] and h["screen"] for h in d["room"]["hearts"]) or panel_open(d):
+                return d
+            self.collect_hearts(d)
+        return self.game.dump()
+
     def face(self, target):
         """Turns the view towards a wumble; returns it as the last dump shows it."""
         g = self.game
         w = target
         for _ in range(5):
-            d = g.dump()
+            d = self.clear_hearts()
             w = next((x for x in d["wumbles"]["inRoom"] if x["id"] == target["id"]), None)
             if w is None:
                 return None
@@ -657,7 +668,7 @@ class Player:
                     return True
                 if tappable(w) and self.pop(g.dump(), w):
                     return True
-                d = g.dump()
+                d = self.clear_hearts()
                 cam = d["camera"]["position"]
                 gap = ((w["position"][0] - cam[0]) ** 2 + (w["position"][2] - cam[2]) ** 2) ** 0.5
                 rise = w["position"][1] + 0.3 - cam[1]
