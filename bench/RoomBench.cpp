@@ -35,6 +35,14 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <dirent.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#endif
+
 namespace {
 
 using namespace platform;
@@ -101,6 +109,42 @@ void AddBurst(World& world, const char* name, vec3 at, const char* texture) {
   ps.startSize = {0.15f, 0.25f};
   ps.drag = 1.5f;
   ps.texture = Texture::LoadCached(AssetPath(texture));
+}
+
+// CPU time (user + system) the process has spent so far, split into the
+// calling thread's and all other threads' (the GL driver's workers), in ms.
+// Steadier than wall time on a busy machine.
+struct CpuSplit {
+  double calling = 0.0, others = 0.0;
+};
+
+CpuSplit CpuTimes() {
+  CpuSplit split;
+#ifdef __linux__
+  const double tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const std::string self = std::to_string(gettid());
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
+      std::string line;
+      std::getline(in, line);
+      // Fields after the command name (which may hold spaces): utime and stime are the 12th and 13th.
+      const size_t close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      std::string field;
+      double utime = 0, stime = 0;
+      for (int i = 1; i <= 13 && rest >> field; ++i) {
+        if (i == 12) utime = std::stod(field);
+        if (i == 13) stime = std::stod(field);
+      }
+      (self == e->d_name ? split.calling : split.others) += (utime + stime) * tick;
+    }
+    closedir(dir);
+  }
+#endif
+  return split;
 }
 
 int CountHearts(World& world) {
@@ -192,10 +236,12 @@ int main(int argc, char** argv) {
     engine.renderer = renderT.get();
   }
   std::vector<double> total, logic, phys, anim, draw;
+  const CpuSplit cpuBefore = CpuTimes();
   for (int i = 0; i < frames; ++i) {
     keepTyping();
-    const auto before = std::make_tuple(physicsT.spent, animationT.spent, audioT ? audioT->spent : Steady::duration{},
-                                        renderT ? renderT->spent : Steady::duration{});
+    const auto before =
+        std::make_tuple(physicsT.spent, animationT.spent, audioT ? audioT->spent : Steady::duration{},
+                        renderT ? renderT->spent : Steady::duration{});
     const auto t0 = Steady::now();
     engine.Step(1.0 / 60.0);
     const auto whole = Steady::now() - t0;
@@ -209,6 +255,7 @@ int main(int argc, char** argv) {
     draw.push_back(Ms(r));
     logic.push_back(Ms(whole - p - a - s - r));
   }
+  const CpuSplit cpuAfter = CpuTimes();
   engine.physics = physicsT.inner;
   engine.animation = animationT.inner;
   if (audioT) engine.audio = audioT->inner;
@@ -233,9 +280,12 @@ int main(int argc, char** argv) {
               Median(draw));
   if (renderer) {
     const auto& stats = renderer->Stats();
-    std::printf("last frame: %d draw calls (%d meshes off screen), %d triangles, %d cameras\n", stats.drawCalls,
-                stats.culled, stats.triangles, stats.cameras);
+    std::printf("last frame: %d draw calls (%d meshes off screen), %d triangles, %d cameras\n",
+                stats.drawCalls, stats.culled, stats.triangles, stats.cameras);
+    if (stats.fragments >= 0) std::printf("fragment shader runs: %lld\n", stats.fragments);
   }
+  std::printf("CPU per frame: calling thread %.2f ms, other threads %.2f ms\n",
+              (cpuAfter.calling - cpuBefore.calling) / frames, (cpuAfter.others - cpuBefore.others) / frames);
   engine.Shutdown();
   return 0;
 }

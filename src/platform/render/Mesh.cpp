@@ -2,8 +2,12 @@
 
 #include "platform/render/Gl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -54,6 +58,125 @@ Bounds Mesh::GetBounds() const {
   boundsCount = positions.size();
   boundsValid = true;
   return b;
+}
+
+const std::vector<Bounds>& Mesh::JointBounds() const {
+  if (jointBoundsValid && jointBoundsCount == positions.size()) return jointBounds;
+  jointBoundsValid = true;
+  jointBoundsCount = positions.size();
+  jointBounds.clear();
+  if (!IsSkinned() || weights.size() != positions.size()) return jointBounds;
+  const Bounds none{vec3(std::numeric_limits<float>::max()), vec3(std::numeric_limits<float>::lowest())};
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const vec4 w = weights[i];
+    if (glm::any(glm::lessThan(w, vec4(0.0f))) || std::abs(w.x + w.y + w.z + w.w - 1.0f) > 1e-3f) {
+      jointBounds.clear();
+      return jointBounds;
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (w[k] <= 0.0f) continue;
+      const size_t joint = joints[i][k];
+      if (joint >= jointBounds.size()) jointBounds.resize(joint + 1, none);
+      jointBounds[joint].min = glm::min(jointBounds[joint].min, positions[i]);
+      jointBounds[joint].max = glm::max(jointBounds[joint].max, positions[i]);
+    }
+  }
+  return jointBounds;
+}
+
+bool Mesh::IsClosed() const {
+  Winding();
+  return closed;
+}
+
+bool Mesh::IsInsideOut() const {
+  Winding();
+  return closed && insideOut;
+}
+
+void Mesh::Winding() const {
+  if (closedValid && closedCount == indices.size()) return;
+  closedValid = true;
+  closedCount = indices.size();
+  closed = false;
+  insideOut = false;
+  // Vertices at the same place are one corner (models split them where
+  // normals or texture coordinates change; shapes made with sines meet
+  // within rounding).
+  const Bounds box = GetBounds();
+  const float tolerance = std::max(1e-6f, glm::length(box.Size()) * 1e-5f);
+  auto cellKey = [](glm::i64vec3 c) {
+    return static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^
+           static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full ^
+           static_cast<uint64_t>(c.z) * 0x165667B19E3779F9ull;
+  };
+  std::unordered_map<uint64_t, std::vector<std::pair<vec3, uint32_t>>> byCell;
+  std::vector<uint32_t> corner(positions.size());
+  uint32_t corners = 0;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const vec3 p = positions[i];
+    const glm::i64vec3 cell(glm::floor(glm::dvec3(p) / static_cast<double>(tolerance)));
+    bool found = false;
+    for (int dx = -1; dx <= 1 && !found; ++dx)
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dz = -1; dz <= 1 && !found; ++dz) {
+          const auto it = byCell.find(cellKey(cell + glm::i64vec3(dx, dy, dz)));
+          if (it == byCell.end()) continue;
+          for (const auto& [q, id] : it->second)
+            if (glm::all(glm::lessThanEqual(glm::abs(q - p), vec3(tolerance)))) {
+              corner[i] = id;
+              found = true;
+              break;
+            }
+        }
+    if (!found) {
+      byCell[cellKey(cell)].emplace_back(p, corners);
+      corner[i] = corners++;
+    }
+  }
+  // Each edge walked one way must be walked as often the other way.
+  std::unordered_map<uint64_t, int> edges;
+  std::vector<uint32_t> piece(corners);
+  for (uint32_t c = 0; c < corners; ++c) piece[c] = c;
+  auto root = [&](uint32_t c) {
+    while (piece[c] != c) c = piece[c] = piece[piece[c]];
+    return c;
+  };
+  bool any = false;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    if (indices[t] >= positions.size() || indices[t + 1] >= positions.size() ||
+        indices[t + 2] >= positions.size())
+      return;
+    const uint32_t c[3] = {corner[indices[t]], corner[indices[t + 1]], corner[indices[t + 2]]};
+    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) continue;  // covers no pixel
+    any = true;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t a = c[k], b = c[(k + 1) % 3];
+      ++edges[uint64_t{a} << 32 | b];
+      --edges[uint64_t{b} << 32 | a];
+      piece[root(a)] = root(b);
+    }
+  }
+  if (!any) return;
+  int unbalanced = 0;
+  for (const auto& [edge, balance] : edges)
+    if (balance != 0) ++unbalanced;
+  if (unbalanced > 0) return;
+  // Front faces looking outwards enclose a positive volume.
+  std::unordered_map<uint32_t, double> volume;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const uint32_t c0 = corner[indices[t]];
+    const glm::dvec3 a(positions[indices[t]]), b(positions[indices[t + 1]]), c(positions[indices[t + 2]]);
+    volume[root(c0)] += glm::dot(a, glm::cross(b, c));
+  }
+  int outward = 0, inward = 0;
+  for (const auto& [p, v] : volume) {
+    if (v == 0.0) return;  // flat: no inside to hide anything
+    ++(v > 0.0 ? outward : inward);
+  }
+  if (outward > 0 && inward > 0) return;  // no one side to leave out
+  closed = true;
+  insideOut = inward > 0;
 }
 
 void Mesh::RecalculateNormals() {

@@ -43,11 +43,26 @@ class Mesh {
   [[nodiscard]] bool IsSkinned() const { return !joints.empty() && joints.size() == positions.size(); }
   // Kept from the last call until MarkModified (or a change in the vertex count).
   [[nodiscard]] Bounds GetBounds() const;
+  // Skinned meshes: per joint, the bounds of the vertices it moves (min above
+  // max for a joint that moves none). Empty when some vertex's weights do not
+  // sum to one or are negative: then a bent vertex may leave every such box.
+  // Kept like GetBounds.
+  [[nodiscard]] const std::vector<Bounds>& JointBounds() const;
+  // Whether the triangles close up into solids (every edge, vertices joined
+  // by position, is walked as often one way as the other) whose front faces
+  // all look the same way: all outwards, or all inwards (IsInsideOut; the
+  // model loader's meshes are wound so, and show both sides). Seen from
+  // outside, such a mesh hides the faces turned away from the camera
+  // behind the ones turned towards it. Kept like GetBounds.
+  [[nodiscard]] bool IsClosed() const;
+  [[nodiscard]] bool IsInsideOut() const;
   // Smooth normals from the triangles.
   void RecalculateNormals();
   void MarkModified() {
     modified = true;
     boundsValid = false;
+    jointBoundsValid = false;
+    closedValid = false;
   }
 
   // Simple shapes for placeholders and effects, centred on the origin.
@@ -71,6 +86,12 @@ class Mesh {
   mutable Bounds bounds;
   mutable size_t boundsCount = 0;
   mutable bool boundsValid = false;
+  mutable std::vector<Bounds> jointBounds;
+  mutable size_t jointBoundsCount = 0;
+  mutable bool jointBoundsValid = false;
+  void Winding() const;
+  mutable bool closed = false, insideOut = false, closedValid = false;
+  mutable size_t closedCount = 0;
 };
 
 }  // namespace platform

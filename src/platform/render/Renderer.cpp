@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace platform {
 namespace {
@@ -109,6 +113,11 @@ Renderer::Renderer(Engine& e) : engine(e) {
   if (const char* smooth = std::getenv("WUMBLES_EDGE_SMOOTHING")) edgeSmoothing = std::atoi(smooth) != 0;
   if (const char* prepass = std::getenv("WUMBLES_DEPTH_PREPASS")) depthPrepass = std::atoi(prepass) != 0;
   if (const char* count = std::getenv("WUMBLES_COUNT_FRAGMENTS")) countFragments = std::atoi(count) != 0;
+  if (const char* hidden = std::getenv("WUMBLES_HIDDEN_FACES")) cullHiddenFaces = std::atoi(hidden) != 0;
+  if (const char* flush = std::getenv("WUMBLES_FLUSH_TRIANGLES"))
+    flushTriangles = std::max(0, std::atoi(flush));
+  else if (gl::IsSoftwareRasterizer())
+    flushTriangles = 6000;
   struct Source {
     ShaderProgram* program;
     const char* vs;
@@ -279,9 +288,13 @@ void Renderer::Step(float /*deltaTime*/) {
 
 namespace {
 
-// Variant keys: look (3 bits), point lights (3 bits), skinned, sky picture, depth only.
+// Variant keys: look (3 bits), point lights (3 bits), skinned, sky picture,
+// depth only, textured, instanced.
 constexpr unsigned kLightsShift = 3, kSkinnedBit = 1u << 6, kSkyTexturedBit = 1u << 7,
-                   kDepthOnlyBit = 1u << 8, kTexturedBit = 1u << 9;
+                   kDepthOnlyBit = 1u << 8, kTexturedBit = 1u << 9, kInstancedBit = 1u << 10;
+// Copies of one mesh placed by one instanced draw (their model matrices
+// take 4 of the vertex shader's uniform vectors each; GLES 3 promises 256).
+constexpr int kMaxInstances = 32;
 
 unsigned VariantKey(Look look, int pointLights, bool skinned, bool skyTextured, bool textured) {
   const int index = LookIndex(look);
@@ -301,6 +314,8 @@ std::string VariantDefines(unsigned key) {
   if (key & kSkinnedBit) d += "#define SKINNED 1\n";
   if (key & kSkyTexturedBit) d += "#define SKY_TEXTURED 1\n";
   if (key & kTexturedBit) d += "#define TEXTURED 1\n";
+  if (key & kInstancedBit)
+    d += "#define INSTANCED 1\n#define MAX_INSTANCES " + std::to_string(kMaxInstances) + "\n";
   d += "#define LOOK " + std::to_string(key & 7u) + "\n";
   d += "#define POINT_LIGHTS " + std::to_string((key >> kLightsShift) & 7u) + "\n";
   return d;
@@ -329,18 +344,82 @@ struct Frustum {
     }
     return true;
   }
+  // Whether the whole box lies beyond the near plane: then every ray the
+  // camera draws starts outside it.
+  [[nodiscard]] bool BeyondNear(vec3 centre, vec3 extent) const {
+    const vec4& p = planes[4];
+    const float reach = std::abs(p.x) * extent.x + std::abs(p.y) * extent.y + std::abs(p.z) * extent.z;
+    return glm::dot(vec3(p), centre) + p.w - reach > 0.0f;
+  }
 };
 
 // A mesh about to be drawn, with what the sorting and the lights need.
 struct DrawItem {
   MeshRenderer* renderer = nullptr;
   mat4 model{1.0f};
-  vec3 centre{0.0f};
+  vec3 centre{0.0f};  // where it is sorted from
   float radius = 0.0f;
   float depth = 0.0f;  // of its far side, along the camera's forward
   bool skinned = false;
-  bool bounded = true;  // false: lights are not culled for it
+  unsigned lights = 0;  // the point lights (bits of the pass's list) that reach it
+  // A solid seen from outside, its material showing both sides: the faces
+  // turned away from the camera lie behind the ones turned towards it, so
+  // they are left out (GL_BACK, or GL_FRONT for a mesh wound inside out).
+  unsigned cullFaces = 0;
+  std::vector<mat4> joints;  // skinned: this frame's joint matrices
 };
+
+// Whether a box (centre, half extents) lies within a light's reach.
+bool Reaches(const vec4& light, vec3 centre, float radius) {
+  return glm::length(vec3(light) - centre) < light.w + radius;
+}
+
+// Items that can share one instanced draw: the same mesh with the same
+// material, not bent by bones (each copy's vertices come from its own model
+// matrix). Their lights are joined: a light that does not reach a copy adds
+// exactly nothing to its pixels.
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+  return !a.skinned && !b.skinned && a.renderer->mesh == b.renderer->mesh &&
+         a.renderer->sharedMaterial == b.renderer->sharedMaterial && a.cullFaces == b.cullFaces;
+}
+
+// Opaque items (sorted near to far) grouped into batches of up to
+// kMaxInstances; a batch is drawn where its nearest item stands in the
+// order. The picture does not depend on the order of opaque draws.
+std::vector<std::vector<const DrawItem*>> BatchOpaque(const std::vector<DrawItem>& items) {
+  std::vector<std::vector<const DrawItem*>> batches;
+  std::map<std::tuple<const Mesh*, const Material*, unsigned>, size_t> open;
+  for (const DrawItem& item : items) {
+    if (item.skinned) {
+      batches.push_back({&item});
+      continue;
+    }
+    const auto key =
+        std::make_tuple(item.renderer->mesh.get(), item.renderer->sharedMaterial.get(), item.cullFaces);
+    const auto it = open.find(key);
+    if (it != open.end() && batches[it->second].size() < static_cast<size_t>(kMaxInstances)) {
+      batches[it->second].push_back(&item);
+    } else {
+      open[key] = batches.size();
+      batches.push_back({&item});
+    }
+  }
+  return batches;
+}
+
+// See-through items (sorted far to near) grouped only where equal ones
+// follow each other, so that every pixel blends in the same order.
+std::vector<std::vector<const DrawItem*>> BatchInOrder(const std::vector<DrawItem>& items) {
+  std::vector<std::vector<const DrawItem*>> batches;
+  for (const DrawItem& item : items) {
+    if (!batches.empty() && batches.back().size() < static_cast<size_t>(kMaxInstances) &&
+        SameBatch(*batches.back().front(), item))
+      batches.back().push_back(&item);
+    else
+      batches.push_back({&item});
+  }
+  return batches;
+}
 
 }  // namespace
 
@@ -355,7 +434,7 @@ Renderer::MeshVariant* Renderer::MeshProgram(unsigned key) {
   }
   MeshVariant& v = *slot;
   ShaderProgram& p = v.program;
-  v.model = p.Uniform("u_model");
+  v.model = p.Uniform(key & kInstancedBit ? "u_models" : "u_model");
   v.viewProj = p.Uniform("u_viewProj");
   v.cameraPos = p.Uniform("u_cameraPos");
   v.ambient = p.Uniform("u_ambient");
@@ -402,6 +481,7 @@ void Renderer::UseMeshProgram(MeshVariant& v, const CameraPass& pass) {
 void Renderer::Render() {
   if (!ok) return;
   stats = {};
+  trianglesSinceFlush = 0;
   const int w = std::max(1, engine.screen.width), h = std::max(1, engine.screen.height);
   EnsureFrame(w, h);
   const bool counting =
@@ -535,6 +615,22 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
 
   std::vector<DrawItem> opaque, transparent;
   std::vector<MeshRenderer*> shadowCasters;
+  // A box in world space: culled when the camera cannot see it, and lit only
+  // by the point lights that reach it.
+  // mirrored: the mesh is turned by matrices that all mirror it (its faces
+  // then wind the other way on the screen); null when they disagree.
+  auto place = [&](DrawItem& item, vec3 centre, vec3 extent, std::optional<bool> mirrored) {
+    const float radius = glm::length(extent);
+    if (!frustum.Sees(centre, extent)) return false;
+    const Material& m = *item.renderer->sharedMaterial;
+    const Mesh& mesh = *item.renderer->mesh;
+    if (cullHiddenFaces && mirrored && m.doubleSided && m.Blend() == BlendMode::Opaque && mesh.IsClosed() &&
+        frustum.BeyondNear(centre, extent))
+      item.cullFaces = mesh.IsInsideOut() != *mirrored ? GL_FRONT : GL_BACK;
+    for (int i = 0; i < lights.pointCount; ++i)
+      if (Reaches(lights.pointPos[i], centre, radius)) item.lights |= 1u << i;
+    return true;
+  };
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
     if (!r->Enabled() || !r->mesh || !r->sharedMaterial || !InMask(camera.cullingMask, r->gameObject().layer))
       continue;
@@ -546,10 +642,34 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
     item.skinned = skinned && r->mesh->IsSkinned() && !skinned->bones.empty();
     item.model = r->transform().LocalToWorld();
     const Bounds b = r->mesh->GetBounds();
+    bool seen = true;
     if (item.skinned) {
-      // Bent vertices are placed by the bones, not by the object: no culling.
-      item.bounded = false;
+      // Bent vertices are placed by the bones, not by the object. A vertex
+      // is a weighted mean of where its joints would take it, so it stays
+      // within the joints' boxes of the vertices they move.
       item.centre = skinned->rootBone ? skinned->rootBone->transform.Position() : r->transform().Position();
+      item.joints = skinned->JointMatrices();
+      const std::vector<Bounds>& moved = r->mesh->JointBounds();
+      if (!moved.empty() && moved.size() <= item.joints.size()) {
+        Bounds box{vec3(std::numeric_limits<float>::max()), vec3(std::numeric_limits<float>::lowest())};
+        int mirroring = 0, turning = 0;
+        for (size_t j = 0; j < moved.size(); ++j) {
+          if (moved[j].min.x > moved[j].max.x) continue;
+          ++(glm::determinant(glm::mat3(item.joints[j])) < 0.0f ? mirroring : turning);
+          for (int corner = 0; corner < 8; ++corner) {
+            const vec3 p((corner & 1) ? moved[j].max.x : moved[j].min.x,
+                         (corner & 2) ? moved[j].max.y : moved[j].min.y,
+                         (corner & 4) ? moved[j].max.z : moved[j].min.z);
+            const vec3 q = vec3(item.joints[j] * vec4(p, 1.0f));
+            box.min = glm::min(box.min, q);
+            box.max = glm::max(box.max, q);
+          }
+        }
+        seen = place(item, box.Center(), box.Size() * 0.5f,
+                     mirroring > 0 && turning > 0 ? std::nullopt : std::optional<bool>(mirroring > 0));
+      } else {
+        item.lights = (1u << lights.pointCount) - 1u;  // bounds unknown: every light may reach it
+      }
     } else {
       const vec3 localCentre = b.Center(), localExtent = b.Size() * 0.5f;
       item.centre = vec3(item.model * vec4(localCentre, 1.0f));
@@ -557,13 +677,15 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
       const vec3 extent = glm::abs(basis[0]) * localExtent.x + glm::abs(basis[1]) * localExtent.y +
                           glm::abs(basis[2]) * localExtent.z;
       item.radius = glm::length(extent);
-      if (!frustum.Sees(item.centre, extent)) {
-        ++stats.culled;
-        // Its soft shadow may still show on the floor in view.
-        if (r->castShadows) shadowCasters.push_back(r);
-        continue;
-      }
+      seen = place(item, item.centre, extent, glm::determinant(basis) < 0.0f);
     }
+    if (!seen) {
+      ++stats.culled;
+      // Its soft shadow may still show on the floor in view.
+      if (r->castShadows) shadowCasters.push_back(r);
+      continue;
+    }
+    if (m.look == Look::Flat) item.lights = 0;  // unlit
     // Sorted by the far side: a wall, the floor or the sky plane outside
     // reaches far back, so it comes after the furniture standing before it.
     item.depth = glm::dot(item.centre - camPos, forward) + item.radius;
@@ -590,43 +712,51 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
   glBindTexture(GL_TEXTURE_2D, pass.skyTextured ? pass.sky->mainTexture->GpuId() : Texture::White()->GpuId());
   glActiveTexture(GL_TEXTURE0);
 
-  // Which point lights reach an item: beyond its range a light adds nothing.
-  auto pickLights = [&](const DrawItem& item, vec4* pos, vec3* color) {
+  auto uploadBones = [&](const DrawItem& item) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, boneTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(item.joints.size() * 4), 1, 0, GL_RGBA,
+                 GL_FLOAT, item.joints.data());
+    glActiveTexture(GL_TEXTURE0);
+  };
+  auto cull = [](const DrawItem& item) {
+    if (item.renderer->sharedMaterial->doubleSided && !item.cullFaces) {
+      glDisable(GL_CULL_FACE);
+      return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(item.cullFaces ? item.cullFaces : GL_BACK);
+  };
+  // One mesh and material, once or as instances: the copies of a batch.
+  std::vector<mat4> models;
+  auto draw = [&](const std::vector<const DrawItem*>& batch) {
+    const DrawItem& item = *batch.front();
+    const Material& m = *item.renderer->sharedMaterial;
+    unsigned reach = 0;
+    for (const DrawItem* i : batch) reach |= i->lights;
+    vec4 pos[kMaxPointLights];
+    vec3 color[kMaxPointLights];
     int n = 0;
     for (int i = 0; i < lights.pointCount; ++i) {
-      const vec4 p = lights.pointPos[i];
-      if (item.bounded && glm::length(vec3(p) - item.centre) >= p.w + item.radius) continue;
-      pos[n] = p;
+      if (!(reach & (1u << i))) continue;
+      pos[n] = lights.pointPos[i];
       color[n] = lights.pointColor[i];
       ++n;
     }
-    return n;
-  };
-  auto uploadBones = [&](const DrawItem& item) {
-    const std::vector<mat4> joints = static_cast<SkinnedMeshRenderer*>(item.renderer)->JointMatrices();
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, boneTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(joints.size() * 4), 1, 0, GL_RGBA,
-                 GL_FLOAT, joints.data());
-    glActiveTexture(GL_TEXTURE0);
-  };
-  auto cull = [](const Material& m) {
-    if (m.doubleSided)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
-  };
-  auto draw = [&](const DrawItem& item) {
-    const Material& m = *item.renderer->sharedMaterial;
-    vec4 pos[kMaxPointLights];
-    vec3 color[kMaxPointLights];
-    const int n = LookIndex(m.look) == 4 ? 0 : pickLights(item, pos, color);
+    const bool instanced = batch.size() > 1;
     MeshVariant* v =
-        MeshProgram(VariantKey(m.look, n, item.skinned, pass.skyTextured, m.mainTexture != nullptr));
+        MeshProgram(VariantKey(m.look, n, item.skinned, pass.skyTextured, m.mainTexture != nullptr) |
+                    (instanced ? kInstancedBit : 0u));
     if (!v) return;
     UseMeshProgram(*v, pass);
     if (item.skinned) uploadBones(item);
-    glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (instanced) {
+      models.clear();
+      for (const DrawItem* i : batch) models.push_back(i->model);
+      glUniformMatrix4fv(v->model, static_cast<GLsizei>(models.size()), GL_FALSE, glm::value_ptr(models[0]));
+    } else {
+      glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    }
     if (n > 0) {
       glUniform4fv(v->pointPos, n, glm::value_ptr(pos[0]));
       glUniform3fv(v->pointColor, n, glm::value_ptr(color[0]));
@@ -638,11 +768,16 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
     glUniform1f(v->reflectivity, m.reflectivity);
     glUniform1f(v->smoothness, m.smoothness);
     if (m.mainTexture) glBindTexture(GL_TEXTURE_2D, m.mainTexture->GpuId());
-    cull(m);
+    cull(item);
     const int count = item.renderer->mesh->Bind();
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    const auto copies = static_cast<GLsizei>(batch.size());
+    if (instanced)
+      glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, copies);
+    else
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    stats.triangles += count / 3;
+    stats.triangles += count / 3 * copies;
+    SubmitWork(count / 3 * copies);
   };
 
   // Opaque meshes near to far, so that the early depth test spares the
@@ -659,7 +794,7 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
       UseMeshProgram(*v, pass);
       if (item.skinned) uploadBones(item);
       glUniformMatrix4fv(v->model, 1, GL_FALSE, glm::value_ptr(item.model));
-      cull(*item.renderer->sharedMaterial);
+      cull(item);
       const int count = item.renderer->mesh->Bind();
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
@@ -667,7 +802,7 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
   glDepthMask(GL_TRUE);
-  for (const DrawItem& item : opaque) draw(item);
+  for (const auto& batch : BatchOpaque(opaque)) draw(batch);
   if (sky) DrawSky(*sky, pass.viewProj, camPos, vec4(1.0f));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -709,12 +844,12 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
   });
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  for (const DrawItem& item : transparent) {
-    if (item.renderer->sharedMaterial->Blend() == BlendMode::Additive)
+  for (const auto& batch : BatchInOrder(transparent)) {
+    if (batch.front()->renderer->sharedMaterial->Blend() == BlendMode::Additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    draw(item);
+    draw(batch);
   }
 
   // Particles: camera-facing squares.
@@ -758,7 +893,16 @@ void Renderer::DrawMeshes(Camera& camera, const CameraPass& pass, const Material
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glCullFace(GL_BACK);
   glBindVertexArray(0);
+}
+
+void Renderer::SubmitWork(int triangles) {
+  if (flushTriangles <= 0) return;
+  trianglesSinceFlush += triangles;
+  if (trianglesSinceFlush < flushTriangles) return;
+  trianglesSinceFlush = 0;
+  glFlush();
 }
 
 void Renderer::Blur(const BlurEffect& blur, int x, int y, int w, int h) {

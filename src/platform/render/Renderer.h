@@ -71,9 +71,20 @@ class Renderer final : public FrameStage {
   // (WUMBLES_DEPTH_PREPASS=0/1 overrides). Off: on a software rasteriser
   // the second pass over the triangles costs more than the shading it saves.
   bool depthPrepass = false;
+  // Leaves out the far side of closed solids whose material shows both
+  // sides, where the camera sees them from outside: the near side covers it
+  // (WUMBLES_HIDDEN_FACES=0 draws it all again, for a comparison).
+  bool cullHiddenFaces = true;
   // Counts the fragment shader runs of each frame into Stats().fragments
   // (WUMBLES_COUNT_FRAGMENTS=1 turns it on); for benchmarks, it waits for the GPU.
   bool countFragments = false;
+  // A software rasteriser sets up the triangles on the calling thread and
+  // fills them in on its own threads once they are sent off: sending them
+  // every this many triangles lets both work at the same time instead of one
+  // after the other (0: only at the end of the frame). Chosen by the GL:
+  // 6,000 on a software rasteriser, 0 on a graphics chip;
+  // WUMBLES_FLUSH_TRIANGLES overrides.
+  int flushTriangles = 0;
 
  private:
   struct Target;
@@ -90,6 +101,8 @@ class Renderer final : public FrameStage {
   void DrawSky(const Material& sky, const mat4& viewProj, vec3 cameraPos, vec4 tint);
   void DrawMeshes(Camera& camera, const CameraPass& pass, const Material* sky);
   void SetSkyUniforms(ShaderProgram& program, const Material* sky);
+  // Counts triangles sent and hands them to the GL every flushTriangles.
+  void SubmitWork(int triangles);
   void Blur(const class BlurEffect& blur, int x, int y, int w, int h);
   void DrawInterface(int width, int height);
   [[nodiscard]] unsigned DrawTarget() const;
@@ -112,6 +125,7 @@ class Renderer final : public FrameStage {
   unsigned sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the 3D picture before edge smoothing
   unsigned blurFbo[2] = {0, 0}, blurTex[2] = {0, 0};
   int frameWidth = 0, frameHeight = 0, blurWidth = 0, blurHeight = 0;
+  int trianglesSinceFlush = 0;
   bool framed = false;
   DrawList2D interfaceList;
   std::shared_ptr<Mesh> shadowQuad;

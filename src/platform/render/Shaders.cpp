@@ -77,13 +77,19 @@ namespace shaders {
 //   SKY_TEXTURED       the mirrored sky is a picture (else the gradient)
 //   TEXTURED           the material has a picture (else its colour alone)
 //   DEPTH_ONLY         positions only, for the depth pass
+//   INSTANCED          one draw places up to MAX_INSTANCES copies of the mesh,
+//                      each with its own model matrix
 const char* const MESH_VS = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_joints;
 layout(location = 4) in vec4 a_weights;
+#ifdef INSTANCED
+uniform mat4 u_models[MAX_INSTANCES];
+#else
 uniform mat4 u_model;
+#endif
 uniform mat4 u_viewProj;
 uniform sampler2D u_bones;
 uniform vec4 u_uvTransform;
@@ -104,6 +110,8 @@ void main() {
 #ifdef SKINNED
   mat4 m = Bone(a_joints.x) * a_weights.x + Bone(a_joints.y) * a_weights.y +
            Bone(a_joints.z) * a_weights.z + Bone(a_joints.w) * a_weights.w;
+#elif defined(INSTANCED)
+  mat4 m = u_models[gl_InstanceID];
 #else
   mat4 m = u_model;
 #endif

@@ -177,6 +177,53 @@ TEST(Meshes, ShapesFaceOutward) {
   EXPECT_EQ(b.Size(), vec3(2, 4, 6));
 }
 
+// Only a mesh that closes up, its faces all turned one way, hides half of them.
+TEST(Meshes, ClosedSolidsAreToldFromOpenOrInsideOutOnes) {
+  auto flipped = [](std::shared_ptr<Mesh> m) {
+    for (size_t i = 0; i < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+    m->MarkModified();
+    return m;
+  };
+  auto withoutLast = [](std::shared_ptr<Mesh> m) {
+    m->indices.resize(m->indices.size() - 3);
+    m->MarkModified();
+    return m;
+  };
+  auto twoBoxes = [](bool secondInsideOut) {
+    auto m = Mesh::Box();
+    const auto second = Mesh::Box(vec3(0.5f));
+    const auto base = static_cast<uint32_t>(m->positions.size());
+    for (vec3 p : second->positions) m->positions.push_back(p + vec3(3, 0, 0));
+    for (size_t i = 0; i < second->indices.size(); i += 3) {
+      m->indices.push_back(base + second->indices[i]);
+      m->indices.push_back(base + second->indices[i + (secondInsideOut ? 2 : 1)]);
+      m->indices.push_back(base + second->indices[i + (secondInsideOut ? 1 : 2)]);
+    }
+    m->normals.clear();
+    m->MarkModified();
+    return m;
+  };
+  const struct {
+    const char* what;
+    std::shared_ptr<Mesh> mesh;
+    bool closed, insideOut;
+  } cases[] = {
+      {"box (corners split per face)", Mesh::Box(), true, false},
+      {"sphere (seam and poles)", Mesh::Sphere(0.5f, 12), true, false},
+      {"cylinder with caps", Mesh::Cylinder(0.5f, 1.0f, 12), true, false},
+      {"two separate boxes", twoBoxes(false), true, false},
+      {"box turned inside out", flipped(Mesh::Box()), true, true},
+      {"plane", Mesh::Plane(), false, false},
+      {"box missing a triangle", withoutLast(Mesh::Box()), false, false},
+      {"a box beside an inside-out one", twoBoxes(true), false, false},
+      {"no triangles", std::make_shared<Mesh>(), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.mesh->IsClosed(), c.closed) << c.what;
+    EXPECT_EQ(c.mesh->IsInsideOut(), c.insideOut) << c.what;
+  }
+}
+
 TEST_F(ParticleTest, CopiesOfARendererKeepTheirOwnMaterialInstance) {
   GameObject& o = world().CreateObject("Thing");
   auto& r = o.AddComponent<MeshRenderer>();

@@ -406,6 +406,165 @@ TEST_F(RendererTest, PointLightsReachLargeMeshesWhoseCentreIsOutOfRange) {
   EXPECT_LT(edge.r + edge.g + edge.b, 20);
 }
 
+// Copies of one mesh with one material go out as instanced draws and look
+// exactly as if each had been drawn alone, lit by the lights that reach it.
+TEST_F(RendererTest, CopiesOfOneMeshShareADrawAndLookAsIfDrawnAlone) {
+  const struct {
+    const char* what;
+    vec4 color;
+  } cases[] = {
+      {"opaque", {0.9f, 0.4f, 0.2f, 1}},
+      {"see-through", {0.2f, 0.6f, 1.0f, 0.5f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> shared, own;
+    int sharedDraws = 0, ownDraws = 0;
+    for (bool share : {true, false}) {
+      world().Clear();
+      AddCamera({0, 0, 0}, {0, 0, 0});
+      GameObject& lamp = world().CreateObject("Lamp");
+      lamp.transform.SetPosition({-1.0f, 0, 4});
+      auto& light = lamp.AddComponent<Light>();
+      light.range = 1.5f;  // reaches some copies, not all
+      light.color = {1, 1, 0.5f, 1};
+      const auto mesh = Mesh::Sphere(0.3f, 12);
+      auto material = std::make_shared<Material>();
+      material->color = c.color;
+      for (int i = 0; i < 45; ++i) {  // more than one draw holds
+        GameObject& o = world().CreateObject("Copy");
+        o.transform.SetPosition({-2.0f + static_cast<float>(i % 9) * 0.5f,
+                                 -1.2f + static_cast<float>(i / 9) * 0.5f,
+                                 5.0f + static_cast<float>(i % 4) * 0.3f});
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.sharedMaterial = share ? material : material->Clone();
+      }
+      Frame();
+      (share ? shared : own) = pixels;
+      (share ? sharedDraws : ownDraws) = renderer->Stats().drawCalls;
+    }
+    EXPECT_LT(sharedDraws, ownDraws);
+    ASSERT_EQ(shared.size(), own.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shared.size(); ++i) differing += shared[i] != own[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// A closed solid whose material shows both sides is drawn without the faces
+// turned away from the camera: the picture stays the same, also for a mesh
+// wound inside out or mirrored, seen from within, or cut open by the near plane.
+TEST_F(RendererTest, ClosedSolidsLookTheSameWithTheirHiddenSideLeftOut) {
+  auto insideOut = [](std::shared_ptr<Mesh> m) {
+    for (size_t i = 0; i < m->indices.size(); i += 3) std::swap(m->indices[i + 1], m->indices[i + 2]);
+    return m;
+  };
+  const struct {
+    const char* what;
+    std::shared_ptr<Mesh> mesh;
+    vec3 position;
+    float nearPlane;
+    bool fewerFragments;  // something is left out
+    vec3 scale = vec3(1.0f);
+  } cases[] = {
+      {"box ahead", Mesh::Box(vec3(1.0f)), {0.2f, 0.1f, 4}, 0.3f, true},
+      {"sphere ahead", Mesh::Sphere(0.6f, 16), {-0.2f, 0, 4}, 0.3f, true},
+      {"box wound inside out", insideOut(Mesh::Box(vec3(1.0f))), {0.2f, 0.1f, 4}, 0.3f, true},
+      {"sphere wound inside out", insideOut(Mesh::Sphere(0.6f, 16)), {-0.2f, 0, 4}, 0.3f, true},
+      {"camera within the box", Mesh::Box(vec3(4.0f)), {0.2f, 0.1f, 0.3f}, 0.3f, false},
+      {"box cut by the near plane", Mesh::Box(vec3(1.0f)), {0, 0, 1.2f}, 1.0f, false},
+      {"mirrored sphere", Mesh::Sphere(0.6f, 16), {-0.2f, 0, 4}, 0.3f, true, {-1, 1, 1}},
+      {"mirrored sphere wound inside out",
+       insideOut(Mesh::Sphere(0.6f, 16)),
+       {-0.2f, 0, 4},
+       0.3f,
+       true,
+       {1, -1, 1}},
+  };
+  renderer->countFragments = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> culled, whole;
+    long long culledFragments = 0, wholeFragments = 0;
+    for (bool cull : {true, false}) {
+      world().Clear();
+      renderer->cullHiddenFaces = cull;
+      AddCamera({0, 0, 0}, {0, 0, 0}).nearClipPlane = c.nearPlane;
+      GameObject& sun = world().CreateObject("Sun");
+      sun.transform.SetEulerAngles({40, 60, 0});
+      sun.AddComponent<Light>().type = LightType::Directional;
+      GameObject& o = world().CreateObject("Solid");
+      o.transform.SetPosition(c.position);
+      o.transform.SetEulerAngles({20, 30, 0});
+      o.transform.SetLocalScale(c.scale);
+      auto& r = o.AddComponent<MeshRenderer>();
+      r.mesh = c.mesh;
+      r.sharedMaterial = std::make_shared<Material>();
+      r.sharedMaterial->color = {0.3f, 0.8f, 0.4f, 1};
+      r.sharedMaterial->doubleSided = true;
+      Frame();
+      (cull ? culled : whole) = pixels;
+      (cull ? culledFragments : wholeFragments) = renderer->Stats().fragments;
+    }
+    EXPECT_TRUE(culled == whole);
+    EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).g, 40);  // the solid covers the centre
+    if (wholeFragments >= 0) {
+      if (c.fewerFragments)
+        EXPECT_LT(culledFragments, wholeFragments);
+      else
+        EXPECT_EQ(culledFragments, wholeFragments);
+    }
+  }
+  renderer->countFragments = false;
+  renderer->cullHiddenFaces = true;
+}
+
+// A mesh bent by bones is left out only when its bones take every vertex
+// out of view, wherever its own object stands.
+TEST_F(RendererTest, BentMeshesAreLeftOutWhenTheirBonesTakeThemOutOfView) {
+  const struct {
+    const char* what;
+    vec3 bone;
+    float secondWeight;  // of a second bone far off to the side
+    bool drawn;
+  } cases[] = {
+      {"bone ahead", {0, 0, 5}, 0.0f, true},
+      {"bone far to the right", {30, 0, 5}, 0.0f, false},
+      {"bone behind the camera", {0, 0, -5}, 0.0f, false},
+      {"half moved by a bone in view", {30, 0, 5}, 0.5f, true},
+      {"weights that do not sum to one", {30, 0, 5}, 0.7f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world().Clear();
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    GameObject& bone = world().CreateObject("bone");
+    bone.transform.SetPosition(c.bone);
+    GameObject& other = world().CreateObject("other bone");
+    other.transform.SetPosition({-c.bone.x, 0, 5});
+    GameObject& o = world().CreateObject("Skinned");
+    o.transform.SetPosition({100, 0, 0});  // the object itself is far out of view
+    auto& r = o.AddComponent<SkinnedMeshRenderer>();
+    r.mesh = Mesh::Box(vec3(0.6f));
+    r.mesh->joints.assign(r.mesh->positions.size(), glm::u16vec4(0, 1, 0, 0));
+    const float first = c.secondWeight == 0.7f ? 0.7f : 1.0f - c.secondWeight;  // 0.7 + 0.7: not normalised
+    r.mesh->weights.assign(r.mesh->positions.size(), vec4(first, c.secondWeight, 0, 0));
+    r.sharedMaterial = std::make_shared<Material>();
+    r.sharedMaterial->look = Look::Flat;
+    r.sharedMaterial->color = {1, 0, 0, 1};
+    r.bones = {bone.Handle(), other.Handle()};
+    r.inverseBindMatrices = {mat4(1.0f), mat4(1.0f)};
+    Frame();
+    EXPECT_EQ(renderer->Stats().culled, c.drawn ? 0 : 1);
+    if (c.drawn) {
+      const vec3 at = vec3(c.bone) * first + vec3(-c.bone.x, 0, 5) * c.secondWeight;
+      const vec3 s = Camera::Main(world())->WorldToScreenPoint(at, engine->screen);
+      EXPECT_TRUE(IsRed(Pixel(static_cast<int>(s.x), static_cast<int>(s.y))));
+    }
+  }
+}
+
 }  // namespace
 
 // A picture from a file keeps no copy of its pixels once the driver has
