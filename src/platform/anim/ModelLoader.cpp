@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -341,6 +342,11 @@ std::shared_ptr<ModelData> Convert(const tinygltf::Model& m, const std::string& 
           err = "mesh " + mesh.name + " has an index out of range";
           return nullptr;
         }
+      // Mirroring x turns the file's counter-clockwise front faces clockwise
+      // in the mirrored space; the triangle's corners are swapped back so
+      // that the outside of a model faces outwards (lit, and kept by
+      // back-face culling) as it does in the file.
+      for (size_t i = 0; i + 2 < pd.indices.size(); i += 3) std::swap(pd.indices[i + 1], pd.indices[i + 2]);
       md.primitives.push_back(std::move(pd));
     }
     d.meshes.push_back(std::move(md));

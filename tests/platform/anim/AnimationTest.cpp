@@ -75,7 +75,9 @@ TEST_F(AnimationTest, LoadsTheRigInGameSpace) {
   ExpectNear(p.normals[0], {-1, 0, 0});
   EXPECT_FLOAT_EQ(p.uvs[2].y, 0.0f);  // v flipped: 1 - 1
   EXPECT_FLOAT_EQ(p.uvs[0].y, 1.0f);
-  EXPECT_EQ(p.indices, (std::vector<uint32_t>{0, 1, 2}));
+  // The mirror turns the file's winding round; the corners are swapped back
+  // so that the face shows its front where the file's did.
+  EXPECT_EQ(p.indices, (std::vector<uint32_t>{0, 2, 1}));
   EXPECT_EQ(p.joints[1], glm::u16vec4(1, 0, 0, 0));
   EXPECT_EQ(model->materials[0].baseColor, vec4(1, 0.5f, 0.25f, 1));
 
