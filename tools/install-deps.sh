@@ -24,7 +24,7 @@ ASSET_PACKAGES=(
 )
 
 BENCH_PACKAGES=(
-  godot3 time linux-perf
+  godot3 time linux-perf valgrind
 )
 
 packages=("${BUILD_PACKAGES[@]}")

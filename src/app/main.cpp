@@ -16,6 +16,7 @@
 #include "scenes/Scenes.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +27,10 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,7 +58,8 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
   --debug             debug mode: the log and the debug tools are on
   --report-start      print the wall-clock time (microseconds since 1970) at
                       which the first frame past the forwarding scene is shown,
-                      for measuring the start-up from outside
+                      for measuring the start-up from outside, with the times
+                      at which each step of the start-up ended
   --help              this text
 )";
 
@@ -150,6 +155,26 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
   return {};
 }
 
+// Wall-clock microseconds since 1970, the clock the start report uses.
+long long UnixMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The steps of the start-up and when each ended, printed with the start report.
+struct StartSteps {
+  bool on = false;
+  std::vector<std::pair<std::string, long long>> ends;
+  void Mark(std::string step) {
+    if (on) ends.emplace_back(std::move(step), UnixMicros());
+  }
+  void Print() const {
+    for (const auto& [step, us] : ends)
+      std::printf("start step %s ended at unix-us %lld\n", step.c_str(), us);
+  }
+};
+
 std::string DefaultDataDir() {
   if (char* path = SDL_GetPrefPath("wumbles", "wumbles")) {
     std::string dir = path;
@@ -162,6 +187,10 @@ std::string DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartSteps steps;
+  steps.on = std::any_of(argv + 1, argv + argc,
+                         [](const char* a) { return std::string_view(a) == "--report-start"; });
+  steps.Mark("main");
   Options opt;
   bool help = false;
   if (const std::string error = ParseOptions(argc, argv, opt, help); !error.empty()) {
@@ -212,6 +241,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::SettingsStore> store =
       platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / "settings.db").string());
   if (!store) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
+  steps.Mark("save");
 
   platform::Engine engine(std::move(clock), std::move(device), std::move(store));
   engine.debugMode = opt.debug;
@@ -228,7 +258,9 @@ int main(int argc, char** argv) {
   // Physics, animation and audio stages (each unhooks itself when it goes).
   auto physics = platform::InstallPhysics(engine);
   auto animation = platform::InstallAnimation(engine);
+  steps.Mark("physics");
   auto audio = platform::InstallAudio(engine);
+  steps.Mark("audio");
   // The advertising network and its overlay, kept across every scene.
   platform::ads::InstallAdNetwork(engine);
   if (opt.seed) engine.random.Seed(*opt.seed);
@@ -236,6 +268,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wumbles: the game's tables cannot be used: %s\n", error.c_str());
     return 1;
   }
+  steps.Mark("tables");
   scenes::RegisterScenes(engine.scenes);
   scenes::PrefetchStartModels(engine);
 
@@ -254,6 +287,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "wumbles: cannot open a window (%s); try --headless\n", error.c_str());
       return 1;
     }
+    steps.Mark("window");
     window->SetSafeInsets(opt.safeInsets);
     window->ApplyScreen(engine.screen);
     renderer = std::make_unique<platform::Renderer>(engine);
@@ -262,6 +296,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     engine.renderer = renderer.get();
+    steps.Mark("renderer");
   }
   // The debug options panel and frame-rate display, in a debug run with a window.
   std::unique_ptr<platform::DebugPanelView> debugView;
@@ -274,6 +309,7 @@ int main(int argc, char** argv) {
 
   engine.scenes.LoadScene(first);
   engine.scenes.ProcessPendingLoad(engine.world);
+  steps.Mark("first scene");
 
   constexpr double kHeadlessFrame = 1.0 / 60.0;
   using Clock = std::chrono::steady_clock;
@@ -286,10 +322,9 @@ int main(int argc, char** argv) {
   auto reportStart = [&] {
     if (startReported || engine.scenes.ActiveScene() == scenes::FIRST_SCENE) return;
     startReported = true;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    std::printf("first interactive frame at unix-us %lld\n", static_cast<long long>(us));
+    const long long us = UnixMicros();
+    steps.Print();
+    std::printf("first interactive frame at unix-us %lld\n", us);
     std::fflush(stdout);
   };
   auto stepFrame = [&] {
@@ -314,9 +349,12 @@ int main(int argc, char** argv) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    const bool starting = !startReported;
+    if (starting) steps.Mark(fmt::format("frame {} wait", engine.time.frameCount + 1));
     engine.Step(dt);
     if (engine.Paused()) return;
     if (debugView) debugView->Draw(engine.debugPanel, true, dt > 0 ? static_cast<float>(1.0 / dt) : 0.0f);
+    if (starting) steps.Mark(fmt::format("frame {} in {}", engine.time.frameCount, engine.scenes.ActiveScene()));
     window->Present();
     reportStart();
   };

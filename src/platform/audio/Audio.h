@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Haptics.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,8 +93,39 @@ class NullAudioBackend final : public AudioBackend {
   [[nodiscard]] const char* Name() const override { return "null"; }
 };
 
+// A backend opened once the first frame has been shown: opening a sound
+// device takes milliseconds that the first picture need not wait for. It
+// opens at its second Update (the first frame's comes before that frame is
+// drawn); sources are told again every frame, so what plays by then is heard
+// from the point it has reached. A device that cannot be opened leaves the
+// game silent, as a null backend.
+class LateOpenedBackend final : public AudioBackend {
+ public:
+  using Opener = std::function<std::unique_ptr<AudioBackend>()>;
+  explicit LateOpenedBackend(Opener open) : open(std::move(open)) {}
+
+  void SetListener(vec3 position, vec3 forward, vec3 up, float gain) override;
+  void Update(const std::vector<VoiceState>& voices) override;
+  [[nodiscard]] const char* Name() const override;
+  // The opened device, or null (not yet, or none could be opened).
+  [[nodiscard]] AudioBackend* Device() const { return device.get(); }
+
+ private:
+  Opener open;
+  std::unique_ptr<AudioBackend> device;
+  int updates = 0;
+  bool tried = false;
+  struct {
+    vec3 position{0.0f}, forward{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f};
+    float gain = 1.0f;
+  } listener;
+};
+
 // OpenAL Soft: the default output device, or a loopback device that mixes
-// only when asked (for tests: faster than real time, into memory).
+// only when asked (for tests: faster than real time, into memory). Clips
+// longer than ten seconds read from a file (music) are played from the file
+// through a few small buffers, refilled at each Update; shorter ones are
+// handed to the device whole, and a file clip then lets its own copy go.
 class OpenAlBackend final : public AudioBackend {
  public:
   [[nodiscard]] static std::unique_ptr<OpenAlBackend> OpenDevice(std::string* error = nullptr);
@@ -146,7 +178,8 @@ class AudioSystem final : public FrameStage {
 AudioSource* PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, vec3 position, float volume = 1.0f);
 
 // The audio stage for the engine: no device in headless runs, else OpenAL's
-// default output (falling back to none, logged, when there is no device).
+// default output, opened after the first frame (falling back to none,
+// logged, when there is no device).
 // Also teaches engine.resources to load clips (.ogg, .wav). Keep it alive
 // while the engine runs.
 [[nodiscard]] std::unique_ptr<AudioSystem> InstallAudio(Engine& engine);

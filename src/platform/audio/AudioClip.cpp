@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -64,6 +65,15 @@ void AudioClip::Prefetch() const {
   if (!decode) return;
   ClipDecode* d = decode.get();
   std::call_once(d->started, [d] { d->done = std::async(std::launch::async, [d] { d->Run(); }).share(); });
+}
+
+void AudioClip::ReleaseSamples() const {
+  if (source.empty() || decode) return;
+  samples.clear();
+  samples.shrink_to_fit();
+  decode = std::make_shared<ClipDecode>();
+  decode->path = source;
+  decode->channels = channels;
 }
 
 const std::vector<int16_t>& AudioClip::Samples() const {
@@ -139,21 +149,79 @@ std::shared_ptr<AudioClip> ReadWav(const std::string& path, std::string* error) 
   return clip;
 }
 
+namespace {
+
+// What the game needs of an OGG Vorbis file before decoding it: channels and
+// rate from the identification header on the first page, and the length in
+// frames from the granule position of the stream's last page. Read from the
+// first and last pages only; the codebooks are left to the decode.
+struct OggHeader {
+  int channels = 0;
+  int sampleRate = 0;
+  uint64_t frames = 0;
+};
+
+uint64_t U64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+std::optional<OggHeader> ReadOggHeader(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  // The first page: 27 bytes of page header, the segment table, then the
+  // identification packet (30 bytes).
+  uint8_t first[27 + 255 + 30];
+  in.read(reinterpret_cast<char*>(first), sizeof first);
+  const auto got = static_cast<size_t>(in.gcount());
+  if (got < 27 || std::memcmp(first, "OggS", 4) != 0 || first[4] != 0) return std::nullopt;
+  const size_t body = 27 + static_cast<size_t>(first[26]);
+  if (got < body + 30) return std::nullopt;
+  const uint8_t* id = first + body;
+  if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || Le32(id + 7) != 0) return std::nullopt;
+  OggHeader h;
+  h.channels = id[11];
+  h.sampleRate = static_cast<int>(Le32(id + 12));
+  const uint32_t serial = Le32(first + 14);
+  // The last page of the stream lies within the last 64 KiB (a page holds
+  // at most 65,307 bytes).
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = std::min<std::streamoff>(size, 65536 + 27);
+  std::vector<uint8_t> end(static_cast<size_t>(tail));
+  in.seekg(size - tail);
+  if (!in.read(reinterpret_cast<char*>(end.data()), tail)) return std::nullopt;
+  for (size_t at = end.size() >= 27 ? end.size() - 27 + 1 : 0; at-- > 0;) {
+    if (std::memcmp(end.data() + at, "OggS", 4) != 0 || end[at + 4] != 0 ||
+        Le32(end.data() + at + 14) != serial)
+      continue;
+    const uint64_t granule = U64(end.data() + at + 6);
+    if (granule == ~uint64_t{0}) continue;  // a page on which no packet ends
+    h.frames = granule;
+    break;
+  }
+  return h;
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> ReadOgg(const std::string& path, std::string* error) {
-  // The header only: the samples come when the clip is first heard.
-  int failure = 0;
-  stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &failure, nullptr);
-  if (!v) return Fail(path, "not a readable OGG Vorbis file", error);
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  const unsigned int frames = stb_vorbis_stream_length_in_samples(v);
-  stb_vorbis_close(v);
-  if (info.channels < 1 || info.sample_rate == 0 || frames == 0)
+  // The headers only: the samples come when the clip is first heard.
+  const std::optional<OggHeader> info = ReadOggHeader(path);
+  if (!info || info->channels < 1 || info->sampleRate <= 0 || info->frames == 0)
     return Fail(path, "not a readable OGG Vorbis file", error);
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::filesystem::path(path).stem().string();
-  clip->channels = std::min(info.channels, 2);
-  clip->sampleRate = static_cast<int>(info.sample_rate);
-  clip->headerFrames = frames;
+  clip->channels = std::min(info->channels, 2);
+  clip->sampleRate = info->sampleRate;
+  clip->headerFrames = static_cast<size_t>(info->frames);
+  clip->source = path;
   clip->decode = std::make_shared<ClipDecode>();
   clip->decode->path = path;
   clip->decode->channels = clip->channels;

@@ -141,12 +141,36 @@ AudioSource* PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, vec3 positio
   return nullptr;
 }
 
+// ------------------------------------------------------------- late device
+
+void LateOpenedBackend::SetListener(vec3 position, vec3 forward, vec3 up, float gain) {
+  listener = {position, forward, up, gain};
+  if (device) device->SetListener(position, forward, up, gain);
+}
+
+void LateOpenedBackend::Update(const std::vector<VoiceState>& voices) {
+  if (!tried && ++updates >= 2) {
+    tried = true;
+    device = open ? open() : nullptr;
+    if (device) device->SetListener(listener.position, listener.forward, listener.up, listener.gain);
+  }
+  if (device) device->Update(voices);
+}
+
+const char* LateOpenedBackend::Name() const {
+  if (device) return device->Name();
+  return tried ? "null" : "opening";
+}
+
 std::unique_ptr<AudioSystem> InstallAudio(Engine& engine) {
   std::unique_ptr<AudioBackend> backend;
   if (!engine.headless) {
-    std::string error;
-    backend = OpenAlBackend::OpenDevice(&error);
-    if (!backend) Log::Warningf("Audio: no sound device ({}); the game plays silently", error);
+    backend = std::make_unique<LateOpenedBackend>([]() -> std::unique_ptr<AudioBackend> {
+      std::string error;
+      auto device = OpenAlBackend::OpenDevice(&error);
+      if (!device) Log::Warningf("Audio: no sound device ({}); the game plays silently", error);
+      return device;
+    });
   }
   auto system = std::make_unique<AudioSystem>(engine, std::move(backend));
   engine.audio = system.get();

@@ -5,11 +5,124 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
+namespace {
+
+// Music longer than this plays from its file through a few small buffers
+// instead of being decoded whole: an 80 s piece is 14 MB of samples, and the
+// device would keep a second copy of them.
+constexpr double kStreamSeconds = 10.0;
+constexpr int kStreamBuffers = 4;
+constexpr int kStreamFrames = 8192;  // per buffer: 0.19 s at 44.1 kHz
+
+bool Streams(const AudioClip& c) {
+  return !c.source.empty() && c.sampleRate > 0 &&
+         static_cast<double>(c.frames()) > kStreamSeconds * static_cast<double>(c.sampleRate);
+}
+
+// One playing piece of music: its decoder and the buffers queued on its source.
+struct Stream {
+  stb_vorbis* decoder = nullptr;
+  ALuint buffers[kStreamBuffers] = {};
+  bool loop = false;
+  bool ended = false;  // the decoder has given everything (not looping)
+  std::vector<int16_t> scratch;
+
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream() {
+    alDeleteBuffers(kStreamBuffers, buffers);
+    if (decoder) stb_vorbis_close(decoder);
+  }
+
+  [[nodiscard]] static std::unique_ptr<Stream> Open(const AudioClip& c) {
+    int failure = 0;
+    stb_vorbis* decoder = stb_vorbis_open_filename(c.source.c_str(), &failure, nullptr);
+    if (!decoder) {
+      Log::Error("LoadAudioClip: " + c.source + ": the sound cannot be decoded");
+      return nullptr;
+    }
+    auto st = std::make_unique<Stream>();
+    st->decoder = decoder;
+    alGenBuffers(kStreamBuffers, st->buffers);
+    return st;
+  }
+
+  // Decodes the next part into buffer; false when there is nothing more.
+  bool Fill(const AudioClip& c, ALuint buffer) {
+    if (ended) return false;
+    const int ch = c.channels;
+    scratch.resize(static_cast<size_t>(kStreamFrames) * ch);
+    int got = 0;
+    bool wrapped = false;
+    while (got < kStreamFrames) {
+      const int n = stb_vorbis_get_samples_short_interleaved(
+          decoder, ch, scratch.data() + static_cast<size_t>(got) * ch, (kStreamFrames - got) * ch);
+      if (n > 0) {
+        got += n;
+        wrapped = false;
+        continue;
+      }
+      // The end: once round again when looping (a file that gives nothing
+      // after going back to its start has nothing to loop).
+      if (!loop || wrapped) {
+        ended = true;
+        break;
+      }
+      stb_vorbis_seek_start(decoder);
+      wrapped = true;
+    }
+    if (got == 0) return false;
+    alBufferData(buffer, ch == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch.data(),
+                 static_cast<ALsizei>(static_cast<size_t>(got) * ch * sizeof(int16_t)), c.sampleRate);
+    return true;
+  }
+
+  // Plays from offset seconds: the queue is started afresh from there.
+  void Start(ALuint source, const AudioClip& c, float offset) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    ended = false;
+    const auto frame =
+        static_cast<unsigned>(std::clamp(static_cast<double>(offset) * c.sampleRate, 0.0,
+                                         static_cast<double>(c.frames() > 0 ? c.frames() - 1 : 0)));
+    if (!stb_vorbis_seek(decoder, frame)) stb_vorbis_seek_start(decoder);
+    int queued = 0;
+    for (ALuint b : buffers) {
+      if (!Fill(c, b)) break;
+      alSourceQueueBuffers(source, 1, &b);
+      ++queued;
+    }
+    if (queued > 0) alSourcePlay(source);
+  }
+
+  // Puts the parts already heard back in the queue with what comes next.
+  void Refill(ALuint source, const AudioClip& c) {
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(source, 1, &b);
+      if (Fill(c, b)) alSourceQueueBuffers(source, 1, &b);
+    }
+    // A frame long enough to empty the queue stops the source: go on.
+    ALint state = 0, queued = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    if (state == AL_STOPPED && queued > 0) alSourcePlay(source);
+  }
+};
+
+}  // namespace
 
 struct OpenAlBackend::Impl {
   ALCdevice* device = nullptr;
@@ -27,6 +140,7 @@ struct OpenAlBackend::Impl {
     uint32_t starts = 0;
     bool playing = false, paused = false;
     uint64_t frame = 0;
+    std::unique_ptr<Stream> stream;  // music played from its file
   };
   std::map<uint64_t, Voice> voices;
   uint64_t frame = 0;
@@ -46,13 +160,22 @@ struct OpenAlBackend::Impl {
     alBufferData(id, c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, c.samples.data(),
                  static_cast<ALsizei>(c.samples.size() * sizeof(int16_t)), c.sampleRate);
     buffers[v.clip] = Buffer{v.clipRef, id};
+    // OpenAL keeps its own copy: the clip's can go.
+    c.ReleaseSamples();
     return id;
+  }
+
+  // Whether the clip is in a buffer already (its samples may be gone).
+  [[nodiscard]] bool Buffered(const AudioClip* clip) const {
+    auto it = buffers.find(clip);
+    return it != buffers.end() && !it->second.clip.expired();
   }
 
   ~Impl() {
     if (context) {
       Current();
       for (auto& [id, v] : voices) alDeleteSources(1, &v.source);
+      for (auto& [id, v] : voices) v.stream.reset();
       for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.id);
       alcMakeContextCurrent(nullptr);
       alcDestroyContext(context);
@@ -144,7 +267,8 @@ void OpenAlBackend::Update(const std::vector<VoiceState>& voices) {
     // point its source has reached by then (the mixer of a loopback device
     // waits for it, so that what tests hear does not depend on a thread).
     const AudioClip* clip = v.clip;
-    if (clip && !clip->Ready()) {
+    const bool streamed = clip && Streams(*clip);
+    if (clip && !streamed && !impl->Buffered(clip) && !clip->Ready()) {
       if (loopback) {
         (void)clip->Samples();
       } else {
@@ -154,27 +278,40 @@ void OpenAlBackend::Update(const std::vector<VoiceState>& voices) {
     }
     if (clip != voice.clip) {
       alSourceStop(s);
-      alSourcei(s, AL_BUFFER, clip ? static_cast<ALint>(impl->BufferFor(v)) : 0);
+      alSourcei(s, AL_BUFFER, 0);
+      voice.stream.reset();
+      if (streamed)
+        voice.stream = Stream::Open(*clip);
+      else if (clip)
+        alSourcei(s, AL_BUFFER, static_cast<ALint>(impl->BufferFor(v)));
       voice.clip = clip;
       voice.playing = voice.paused = false;
     }
     alSourcef(s, AL_GAIN, v.gain);
     alSourcef(s, AL_PITCH, std::max(0.01f, v.pitch));
-    alSourcei(s, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+    // A stream loops by going back in its file, not by replaying its queue.
+    alSourcei(s, AL_LOOPING, v.loop && !voice.stream ? AL_TRUE : AL_FALSE);
+    if (voice.stream) voice.stream->loop = v.loop;
     alSourcei(s, AL_SOURCE_RELATIVE, v.spatial ? AL_FALSE : AL_TRUE);
     if (v.spatial)
       alSource3f(s, AL_POSITION, v.position.x, v.position.y, -v.position.z);
     else
       alSource3f(s, AL_POSITION, 0, 0, 0);
-    if (!clip) continue;
+    if (!clip || (streamed && !voice.stream)) continue;
     if (v.playing) {
       if (voice.starts != v.starts || (!voice.playing && !voice.paused)) {
-        alSourceStop(s);
-        alSourcef(s, AL_SEC_OFFSET, std::max(0.0f, v.offset));
-        alSourcePlay(s);
+        if (voice.stream) {
+          voice.stream->Start(s, *clip, v.offset);
+        } else {
+          alSourceStop(s);
+          alSourcef(s, AL_SEC_OFFSET, std::max(0.0f, v.offset));
+          alSourcePlay(s);
+        }
         voice.starts = v.starts;
       } else if (voice.paused) {
         alSourcePlay(s);
+      } else if (voice.stream) {
+        voice.stream->Refill(s, *clip);
       }
       voice.playing = true;
       voice.paused = false;

@@ -4,10 +4,14 @@
 #include "platform/Log.h"
 #include "platform/render/Gl.h"
 
+#include <fmt/format.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <thread>
 
 namespace platform {
 
@@ -48,42 +52,108 @@ void Texture::Release() {
   glId = 0;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+namespace {
+
+// The magenta-and-white checker that stands in for a picture that cannot be
+// read: blocks of a quarter of the picture's longer side.
+void FillChecker(std::vector<uint8_t>& pixels, int w, int h) {
+  pixels.assign(static_cast<size_t>(w) * h * 4, 255);
+  const int block = std::max(1, std::max(w, h) / 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (((x / block) + (y / block)) % 2 == 0) pixels[(static_cast<size_t>(y) * w + x) * 4 + 1] = 0;
+}
+
+// Decodes a picture file into RGBA rows from the bottom; empty when it
+// could, else why not (unreadable, or no longer the size its header had).
+// Logs nothing, so that workers may run it.
+std::string DecodeFile(const std::string& path, int expectW, int expectH, std::vector<uint8_t>& out) {
   int w = 0, h = 0, n = 0;
-  stbi_set_flip_vertically_on_load(1);
+  // This thread's flag only: model loads on workers decode with stb too.
+  stbi_set_flip_vertically_on_load_thread(1);
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  stbi_set_flip_vertically_on_load(0);  // the flag is global to stb: leave it as found
-  if (!data) {
+  stbi_set_flip_vertically_on_load_thread(0);
+  if (!data) return fmt::format("cannot be decoded ({})", stbi_failure_reason());
+  std::string why;
+  if (w == expectW && h == expectH)
+    out.assign(data, data + static_cast<size_t>(w) * h * 4);
+  else
+    why = fmt::format("is {}x{} now, was {}x{}", w, h, expectW, expectH);
+  stbi_image_free(data);
+  return why;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+  // Only the header now: the pixels are decoded when the picture is first
+  // drawn (or its pixels asked for), so that the pictures of panels never
+  // opened cost neither the decode nor the memory.
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
     Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason());
     auto t = std::make_shared<Texture>(8, 8);
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) {
-        const bool on = ((x / 2) + (y / 2)) % 2 == 0;
-        uint8_t* p = &t->pixels[(static_cast<size_t>(y) * 8 + x) * 4];
-        p[0] = 255, p[1] = on ? 0 : 255, p[2] = 255, p[3] = 255;
-      }
+    FillChecker(t->pixels, 8, 8);
     t->filter = TextureFilter::Nearest;
     t->failed = true;
     t->name = path;
     return t;
   }
-  auto t = std::make_shared<Texture>(w, h);
-  std::copy(data, data + static_cast<size_t>(w) * h * 4, t->pixels.begin());
-  stbi_image_free(data);
+  auto t = std::make_shared<Texture>(0, 0);
+  t->width = w;
+  t->height = h;
   t->name = path;
   t->fromFile = true;
+  t->released = true;
+  t->decoded = false;
   return t;
 }
 
 void Texture::Reclaim() {
   if (!released) return;
+  FinishDecode(DecodeFile(name, width, height, pixels));
+}
+
+void Texture::FinishDecode(const std::string& why) {
   released = false;
-  if (auto again = Load(name); again->width == width && again->height == height && !again->failed) {
-    pixels = std::move(again->pixels);
-  } else {
-    pixels.assign(static_cast<size_t>(width) * height * 4, 255);  // the file changed or went: white
-  }
+  decoded = true;
   dirty = true;
+  if (why.empty()) return;
+  // Broken past its header, or changed or gone since: a visible stand-in,
+  // kept, as there is nothing to read again.
+  Log::Warningf("texture {}: {}; a checker stands in", name, why);
+  FillChecker(pixels, width, height);
+  failed = true;
+  fromFile = false;
+}
+
+void Texture::DecodeTogether(const std::vector<Texture*>& textures) {
+  std::vector<Texture*> todo;
+  for (Texture* t : textures)
+    if (t && !t->decoded && t->released && std::find(todo.begin(), todo.end(), t) == todo.end())
+      todo.push_back(t);
+  if (todo.size() < 2) return;  // one decode gains nothing from a worker
+  struct Decoded {
+    std::vector<uint8_t> pixels;
+    std::string why;
+  };
+  const size_t workers = std::max(2u, std::thread::hardware_concurrency());
+  for (size_t first = 0; first < todo.size(); first += workers) {
+    const size_t last = std::min(todo.size(), first + workers);
+    std::vector<std::future<Decoded>> jobs;
+    for (size_t i = first; i < last; ++i)
+      jobs.push_back(
+          std::async(std::launch::async, [path = todo[i]->name, w = todo[i]->width, h = todo[i]->height] {
+            Decoded d;
+            d.why = DecodeFile(path, w, h, d.pixels);
+            return d;
+          }));
+    for (size_t i = first; i < last; ++i) {
+      Decoded d = jobs[i - first].get();
+      if (d.why.empty()) todo[i]->pixels = std::move(d.pixels);
+      todo[i]->FinishDecode(d.why);
+    }
+  }
 }
 
 std::shared_ptr<Texture> Texture::LoadCached(const std::string& path) {
@@ -93,6 +163,25 @@ std::shared_ptr<Texture> Texture::LoadCached(const std::string& path) {
   auto t = Load(path);
   cache[path] = t;
   return t;
+}
+
+std::shared_ptr<Texture> Texture::GrowingRows(int w, int h, TextureFormat f) {
+  auto t = std::make_shared<Texture>(0, 0, f);
+  t->width = w;
+  t->height = h;
+  t->growingRows = true;
+  return t;
+}
+
+void Texture::HoldRows(int rows) {
+  rows = std::clamp(rows, 0, height);
+  const size_t bytes = static_cast<size_t>(rows) * width * BytesPerPixel();
+  if (pixels.size() < bytes) pixels.resize(bytes, 0);
+}
+
+int Texture::RowsHeld() const {
+  const size_t row = static_cast<size_t>(width) * BytesPerPixel();
+  return row ? static_cast<int>(pixels.size() / row) : 0;
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int w, int h, std::vector<uint8_t> rgba) {
@@ -138,9 +227,9 @@ uint32_t Texture::GpuId() {
     uploadedFilter = filter;
     uploadedWrap = wrap;
   }
-  if (!dirty && rowMax >= rowMin) {
-    const int y0 = std::max(0, rowMin), y1 = std::min(height - 1, rowMax);
-    const int bpp = format == TextureFormat::RGBA8 ? 4 : 1;
+  const int y0 = std::max(0, rowMin), y1 = std::min(RowsHeld() - 1, rowMax);
+  if (!dirty && y1 >= y0) {
+    const int bpp = BytesPerPixel();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width, y1 - y0 + 1,
                     format == TextureFormat::RGBA8 ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
@@ -150,10 +239,17 @@ uint32_t Texture::GpuId() {
   rowMax = -1;
   if (dirty) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (format == TextureFormat::RGBA8)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    else
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    const GLint inner = format == TextureFormat::RGBA8 ? GL_RGBA8 : GL_R8;
+    const GLenum outer = format == TextureFormat::RGBA8 ? GL_RGBA : GL_RED;
+    const int rows = RowsHeld();
+    if (rows >= height) {
+      glTexImage2D(GL_TEXTURE_2D, 0, inner, width, height, 0, outer, GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+      // Only the rows held: the rest is never drawn from.
+      glTexImage2D(GL_TEXTURE_2D, 0, inner, width, height, 0, outer, GL_UNSIGNED_BYTE, nullptr);
+      if (rows > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, rows, outer, GL_UNSIGNED_BYTE, pixels.data());
+    }
     dirty = false;
     if (fromFile) {
       pixels.clear();

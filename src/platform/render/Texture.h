@@ -1,7 +1,9 @@
 #pragma once
 // Pictures for meshes, sprites, skies and text. Pixels are kept on the CPU
 // side and uploaded on first use by the renderer; row 0 is the bottom of the
-// picture, so texture coordinate (0, 0) is its bottom-left corner.
+// picture, so texture coordinate (0, 0) is its bottom-left corner. A picture
+// read from a file is decoded only when first drawn or its pixels are asked
+// for: its size comes from the file's header.
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +29,9 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   // A PNG (or any picture stb_image reads); a magenta-and-white checker with
-  // a warning when the file is missing or broken, so the game carries on.
+  // a warning when the file is missing or broken, so the game carries on
+  // (a file whose header reads but whose data does not turns into the
+  // checker when it is decoded, and LoadFailed says so from then on).
   [[nodiscard]] static std::shared_ptr<Texture> Load(const std::string& path);
   // Cached by path: every caller shares one texture per file.
   [[nodiscard]] static std::shared_ptr<Texture> LoadCached(const std::string& path);
@@ -46,7 +50,19 @@ class Texture {
   // A picture read from a file lets its pixels go once they are on the GPU
   // (the driver keeps its own copy) and reads the file again should a new
   // GL context need them; until then, and for every other texture, they stay.
-  [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return pixels; }
+  // Before its first upload, asking for them decodes the file.
+  [[nodiscard]] const std::vector<uint8_t>& Pixels() const {
+    // Textures are made only through the factories, never as const objects.
+    if (!decoded) const_cast<Texture*>(this)->Reclaim();
+    return pixels;
+  }
+  // Whether the file's pixels have been decoded yet (always for the rest).
+  [[nodiscard]] bool Decoded() const { return decoded; }
+  // Decodes the file pictures among these that are not decoded yet, each
+  // on a worker of its own, and waits for them: for a frame about to draw
+  // several new pictures (the first frame of a scene), which would
+  // otherwise decode them one after another at their uploads. Game thread.
+  static void DecodeTogether(const std::vector<Texture*>& textures);
   [[nodiscard]] bool PixelsReleased() const { return released; }
   [[nodiscard]] std::vector<uint8_t>& MutablePixels() {
     Reclaim();
@@ -55,11 +71,21 @@ class Texture {
     return pixels;
   }
   // The pixels, to change rows y0..y1 only (uploaded alone: the glyph atlas).
+  // A texture made by GrowingRows holds rows from 0 up to one past y1 only
+  // (the spare row keeps filtering at a top edge on known pixels).
   [[nodiscard]] std::vector<uint8_t>& PixelsForRows(int y0, int y1) {
     rowMin = std::min(rowMin, y0);
     rowMax = std::max(rowMax, y1);
+    if (growingRows) HoldRows(y1 + 2);
     return pixels;
   }
+  // A picture whose CPU copy holds only the rows written so far, from the
+  // bottom (zeros until written); the rows above them are never drawn from,
+  // so neither side keeps memory for them. For the glyph atlas, filled a
+  // shelf at a time.
+  [[nodiscard]] static std::shared_ptr<Texture> GrowingRows(int width, int height, TextureFormat format);
+  // Rows that the CPU copy holds (the height for every other texture).
+  [[nodiscard]] int RowsHeld() const;
   // Marks a part of the pixels changed (whole picture when nothing is given).
   void MarkDirty() { dirty = true; }
   [[nodiscard]] bool LoadFailed() const { return failed; }
@@ -78,6 +104,10 @@ class Texture {
   void Release();
   // Reads released pixels from the file again.
   void Reclaim();
+  void HoldRows(int rows);
+  // Takes a decode's outcome: the pixels are in place, or why they are not.
+  void FinishDecode(const std::string& why);
+  [[nodiscard]] int BytesPerPixel() const { return format == TextureFormat::RGBA8 ? 4 : 1; }
   int width, height;
   TextureFormat format;
   std::vector<uint8_t> pixels;
@@ -87,8 +117,10 @@ class Texture {
   int rowMin = 1 << 30, rowMax = -1;
   bool failed = false;
   bool fromFile = false;  // pixels can be read again from the file `name`
-  bool released = false;  // pixels let go after the upload
+  bool released = false;  // pixels let go after the upload, or not yet decoded
+  bool decoded = true;    // false for a file picture until its first decode
   bool gpuOnly = false;
+  bool growingRows = false;
   TextureWrap uploadedWrap = TextureWrap::Clamp;
   TextureFilter uploadedFilter = TextureFilter::Linear;
 };

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 namespace platform::text {
@@ -43,7 +42,14 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
   }
   std::shared_ptr<Font> font(new Font());
   font->name = path;
-  font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  font->data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size <= 0 || !in.read(reinterpret_cast<char*>(font->data.data()), size)) {
+    Log::Warningf("font {}: cannot be read", path);
+    return nullptr;
+  }
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(Library(), font->data.data(), static_cast<FT_Long>(font->data.size()), 0, &face) !=
       0) {
@@ -64,7 +70,9 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
   hb_face_destroy(hbFace);
   hb_blob_destroy(blob);
   font->hbFont = hb;
-  font->atlas = std::make_shared<Texture>(font->atlasSize, font->atlasSize, TextureFormat::R8);
+  // The atlas keeps only the shelves drawn so far: a face that draws a few
+  // words costs a few rows, one never drawn costs nothing.
+  font->atlas = Texture::GrowingRows(font->atlasSize, font->atlasSize, TextureFormat::R8);
   font->atlas->name = path + " atlas";
   return font;
 }

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -202,7 +203,8 @@ TEST_F(AudioTest, ClipsLoadFromWavAndOggAndBadFilesAreRefused) {
 }
 
 TEST_F(AudioTest, AnOggClipKnowsItsLengthAtOnceAndDecodesWhenFirstNeeded) {
-  const std::filesystem::path file = std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/bgm/BGM_title.ogg";
+  const std::filesystem::path file =
+      std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/bgm/BGM_title.ogg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated music yet";
   std::string error;
   auto eager = LoadAudioClip(file.string(), &error);
@@ -219,10 +221,244 @@ TEST_F(AudioTest, AnOggClipKnowsItsLengthAtOnceAndDecodesWhenFirstNeeded) {
   ASSERT_TRUE(worker);
   worker->Prefetch();
   worker->Prefetch();  // a second prefetch starts nothing new
-  for (int i = 0; i < 2000 && !worker->Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && !worker->Ready(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(worker->Ready());
   EXPECT_EQ(worker->samples, eager->samples);
   EXPECT_EQ(worker->frames(), frames);
+}
+
+// The length read from the first and last pages is the length the decode
+// gives, for every piece of the game's music and every effect.
+TEST_F(AudioTest, OggHeadersGiveTheDecodedLengthOfEveryGameSound) {
+  const std::filesystem::path root = std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio";
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::exists(root))
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+      if (e.path().extension() == ".ogg") files.push_back(e.path());
+  if (files.empty()) GTEST_SKIP() << "no generated audio yet";
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    std::string error;
+    auto clip = LoadAudioClip(file.string(), &error);
+    ASSERT_TRUE(clip) << error;
+    const size_t fromHeader = clip->frames();
+    const int rate = clip->sampleRate, channels = clip->channels;
+    EXPECT_EQ(clip->Samples().size(), fromHeader * static_cast<size_t>(channels));
+    EXPECT_EQ(clip->frames(), fromHeader);
+    EXPECT_EQ(clip->sampleRate, rate);
+  }
+}
+
+// Files that look like OGG at first glance but are not whole streams.
+TEST_F(AudioTest, DamagedOggFilesAreRefusedAtLoad) {
+  const std::filesystem::path real =
+      std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/se/SE_coin.ogg";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no generated effects yet";
+  std::ifstream in(real, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string notVorbis = bytes.substr(0, 200);
+  notVorbis[28] = 'X';  // the identification packet's "vorbis" spoiled
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"page header only", bytes.substr(0, 27)},
+      {"first page cut short", bytes.substr(0, 40)},
+      {"not a vorbis stream", notVorbis},
+      {"no page with a length", bytes.substr(0, 58)},
+  };
+  const auto dir = TempDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = dir / "damaged.ogg";
+    std::ofstream(file, std::ios::binary) << c.content;
+    std::string error;
+    EXPECT_FALSE(LoadAudioClip(file.string(), &error));
+    EXPECT_NE(error.find("damaged.ogg"), std::string::npos);
+  }
+}
+
+// A sound device keeps its own copy of what it plays, so a file clip lets
+// its decoded samples go and decodes again only if asked; a clip made in
+// code has no file to go back to and keeps them.
+TEST_F(AudioTest, AFileClipLetsItsSamplesGoOnceTheDeviceHasThem) {
+  const std::filesystem::path file =
+      std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/se/SE_coin.ogg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated effects yet";
+  std::string error;
+  auto backend = OpenAlBackend::OpenLoopback(kRate, &error);
+  ASSERT_TRUE(backend) << error;
+  OpenAlBackend* mixer = backend.get();
+  AudioSystem audio(*engine, std::move(backend));
+  auto clip = LoadAudioClip(file.string(), &error);
+  ASSERT_TRUE(clip) << error;
+  const std::vector<int16_t> decoded = LoadAudioClip(file.string())->Samples();
+  AudioSource& s = Source(clip);
+  s.Play();
+  audio.Step(0.0f);
+  std::vector<int16_t> mix;
+  mixer->Render(mix, kRate / 10);
+  EXPECT_GT(Rms(mix), 100.0f) << "heard from the device's copy";
+  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_EQ(clip->frames() * static_cast<size_t>(clip->channels), decoded.size()) << "the length stays known";
+  // Played again from the start: still heard, nothing decoded again.
+  s.Stop();
+  s.Play();
+  audio.Step(0.0f);
+  mixer->Render(mix, kRate / 10);
+  EXPECT_GT(Rms(mix), 100.0f);
+  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_EQ(clip->Samples(), decoded) << "asked for, the file is decoded again";
+
+  auto made = Sine(440, 0.1f);
+  const std::vector<int16_t> original = made->samples;
+  made->ReleaseSamples();
+  EXPECT_EQ(made->samples, original);
+}
+
+// Mixes `seconds` of what the world's sources play through a loopback
+// device, stepping the audio every twentieth of a second.
+std::vector<int16_t> MixFor(AudioSystem& audio, OpenAlBackend& mixer, float seconds) {
+  std::vector<int16_t> all, part;
+  for (float t = 0; t < seconds; t += 0.05f) {
+    audio.Step(0.05f);
+    mixer.Render(part, kRate / 20);
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+std::vector<int16_t> Slice(const std::vector<int16_t>& stereo, float from, float to) {
+  const auto at = [&](float t) { return std::min(stereo.size(), static_cast<size_t>(t * kRate) * 2); };
+  return {stereo.begin() + static_cast<ptrdiff_t>(at(from)), stereo.begin() + static_cast<ptrdiff_t>(at(to))};
+}
+
+// A long piece of music plays from its file a few tenths of a second at a
+// time: it is never decoded whole, sounds the same as the whole decode,
+// loops back to its start and, not looping, ends with the piece.
+TEST_F(AudioTest, LongMusicPlaysFromItsFileAndSoundsLikeTheWholeDecode) {
+  const std::filesystem::path file =
+      std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/bgm/BGM_title.ogg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated music yet";
+  std::string error;
+  auto music = LoadAudioClip(file.string(), &error);
+  ASSERT_TRUE(music) << error;
+  const float length = music->length();
+  ASSERT_GT(length, 20.0f);
+  // The same samples as a clip made in code: played from one whole buffer.
+  auto whole = std::make_shared<AudioClip>();
+  whole->channels = music->channels;
+  whole->sampleRate = music->sampleRate;
+  whole->samples = LoadAudioClip(file.string())->Samples();
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<AudioClip> clip;
+    bool loop;
+  };
+  std::vector<int16_t> mixes[2];
+  const Case cases[] = {
+      {"whole", whole, false}, {"streamed", music, false}, {"streamed, looping", music, true}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto backend = OpenAlBackend::OpenLoopback(kRate, &error);
+    ASSERT_TRUE(backend) << error;
+    OpenAlBackend& mixer = *backend;
+    AudioSystem audio(*engine, std::move(backend));
+    AudioSource& s = Source(c.clip);
+    s.loop = c.loop;
+    s.Play();
+    const std::vector<int16_t> mix = MixFor(audio, mixer, length + 1.5f);
+    EXPECT_GT(Rms(Slice(mix, 0.5f, 3.0f)), 500.0f);
+    if (c.loop) {
+      EXPECT_GT(Rms(Slice(mix, length + 0.5f, length + 1.5f)), 500.0f) << "round again from the start";
+    } else {
+      EXPECT_LT(Rms(Slice(mix, length + 0.5f, length + 1.5f)), 50.0f) << "silent after the end";
+      mixes[k++] = mix;
+    }
+    EXPECT_TRUE(music->samples.empty()) << "never decoded whole";
+    world().Destroy(s.gameObject());
+    Step(1);
+  }
+  // Sample for sample the same sound (past the first tenth of a second,
+  // where the device eases a source started part-way into a buffer in).
+  const size_t n = std::min(mixes[0].size(), mixes[1].size());
+  const size_t from = static_cast<size_t>(kRate / 10) * 2;
+  ASSERT_GT(n, from);
+  std::vector<int16_t> difference;
+  for (size_t i = from; i < n; ++i)
+    difference.push_back(static_cast<int16_t>(std::clamp(mixes[0][i] - mixes[1][i], -32768, 32767)));
+  EXPECT_LT(Rms(difference), 0.001f * Rms(mixes[0]));
+}
+
+// A device that records what it is told.
+struct RecordingBackend final : AudioBackend {
+  std::vector<vec3> listenerPositions;
+  std::vector<size_t> voiceCounts;
+  std::vector<float> offsets;
+  void SetListener(vec3 position, vec3, vec3, float) override { listenerPositions.push_back(position); }
+  void Update(const std::vector<VoiceState>& voices) override {
+    voiceCounts.push_back(voices.size());
+    offsets.push_back(voices.empty() ? -1.0f : voices[0].offset);
+  }
+  [[nodiscard]] const char* Name() const override { return "recording"; }
+};
+
+// The sound device opens after the first frame: the first frame's sounds
+// are kept in the sources, and the device hears them from where they are.
+TEST_F(AudioTest, TheSoundDeviceOpensAfterTheFirstFrameAndHearsWhatPlays) {
+  struct Case {
+    const char* name;
+    bool deviceOpens;
+  };
+  for (const Case c : {Case{"a device", true}, Case{"no device", false}}) {
+    SCOPED_TRACE(c.name);
+    int opened = 0;
+    RecordingBackend* device = nullptr;
+    auto late = std::make_unique<LateOpenedBackend>([&]() -> std::unique_ptr<AudioBackend> {
+      ++opened;
+      if (!c.deviceOpens) return nullptr;
+      auto d = std::make_unique<RecordingBackend>();
+      device = d.get();
+      return d;
+    });
+    LateOpenedBackend* backend = late.get();
+    AudioSystem audio(*engine, std::move(late));
+    GameObject& ear = world().CreateObject("Ear");
+    ear.AddComponent<AudioListener>();
+    ear.transform.SetPosition({1, 2, 3});
+    AudioSource& s = Source(Sine(440, 1.0f));
+    s.Play();
+    EXPECT_STREQ(backend->Name(), "opening");
+    audio.Step(0.1f);
+    EXPECT_EQ(opened, 0) << "nothing opens before the first frame is drawn";
+    audio.Step(0.1f);
+    audio.Step(0.1f);
+    EXPECT_EQ(opened, 1) << "opened once, and not tried again";
+    if (!c.deviceOpens) {
+      EXPECT_EQ(backend->Device(), nullptr);
+      EXPECT_STREQ(backend->Name(), "null");
+      EXPECT_TRUE(s.isPlaying()) << "the sources keep time without a device";
+      world().Destroy(ear);
+      world().Destroy(s.gameObject());
+      Step(1);
+      continue;
+    }
+    ASSERT_TRUE(device);
+    EXPECT_STREQ(backend->Name(), "recording");
+    ASSERT_FALSE(device->listenerPositions.empty());
+    EXPECT_EQ(device->listenerPositions.front(), vec3(1, 2, 3)) << "told where the ear is at once";
+    ASSERT_EQ(device->voiceCounts.size(), 2u);
+    EXPECT_EQ(device->voiceCounts[0], 1u);
+    EXPECT_NEAR(device->offsets[0], 0.2f, 1e-4f) << "heard from the point the source has reached";
+    world().Destroy(ear);
+    world().Destroy(s.gameObject());
+    Step(1);
+  }
 }
 
 TEST_F(AudioTest, VibrationWithoutAHapticDeviceIsALoggedNoOp) {

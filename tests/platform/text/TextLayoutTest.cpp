@@ -1,9 +1,12 @@
 // UTF-8 helpers and the text layout with the bundled font.
 
+#include "platform/render/Texture.h"
 #include "platform/text/TextLayout.h"
 #include "platform/text/Utf8.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform;
 using namespace platform::text;
@@ -150,6 +153,35 @@ TEST_F(LayoutTest, GlyphsAreDrawnIntoTheAtlasOnce) {
   EXPECT_EQ(&a, &again);
   const AtlasGlyph& bold = font->Glyph(shaped[0].glyph, 24, true);
   EXPECT_GE(bold.size.x, a.size.x);
+}
+
+// The atlas holds only the shelves drawn so far: a face loaded and never
+// drawn with costs no rows, and a glyph's pixels land where its place says.
+TEST_F(LayoutTest, TheAtlasHoldsOnlyTheRowsOfTheGlyphsDrawn) {
+  const auto fresh = Font::Load(font->Name());
+  ASSERT_TRUE(fresh);
+  const auto& atlas = fresh->Atlas();
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->RowsHeld(), 0);
+  const auto shaped = fresh->Shape(U"わ", 24);
+  ASSERT_EQ(shaped.size(), 1u);
+  const AtlasGlyph& g = fresh->Glyph(shaped[0].glyph, 24, false);
+  ASSERT_GT(g.size.y, 10);
+  const int held = atlas->RowsHeld();
+  EXPECT_GT(held, static_cast<int>(g.size.y));
+  EXPECT_LE(held, static_cast<int>(g.size.y) + 3);
+  // The glyph's rectangle has ink in it.
+  const int x0 = static_cast<int>(std::lround(g.uv.x * static_cast<float>(atlas->Width())));
+  const int y0 = static_cast<int>(std::lround(g.uv.y * static_cast<float>(atlas->Height())));
+  int ink = 0;
+  for (int y = y0; y < y0 + static_cast<int>(g.size.y); ++y)
+    for (int x = x0; x < x0 + static_cast<int>(g.size.x); ++x)
+      ink += atlas->Pixels()[static_cast<size_t>(y) * atlas->Width() + x] > 128 ? 1 : 0;
+  EXPECT_GT(ink, 20);
+  // Many glyphs at a large size fill shelf after shelf: the rows follow.
+  for (uint32_t glyph = 1; glyph < 200; ++glyph) (void)fresh->Glyph(glyph, 64, false);
+  EXPECT_GT(atlas->RowsHeld(), held + 64);
+  EXPECT_EQ(fresh->AtlasResets(), 0);
 }
 
 }  // namespace
