@@ -188,7 +188,13 @@ void ItemManager::CheckItemState() {
   } else if (!wumbles || wumbles->countUp < 60.0f) {
     setCompassLabel(CompassLabelText(CompassLabel::NotYet, lang));
   } else {
-    const int64_t e = time ? SecondsSince(time->lastCompassTimeLong) : 0;
+    int64_t e = time ? SecondsSince(time->lastCompassTimeLong) : 0;
+    // A clock set back puts the wait's start ahead of now: it starts again
+    // from now rather than lasting as long as the clock went back.
+    if (e < 0) {
+      ResetCompassTimer();
+      e = 0;
+    }
     const bool roomHasWumbles = ShownNow(wumbles->apperMark);
     if (e < COMPASS_USE_INTERVAL) {
       if (!CompassShown() && roomHasWumbles)
@@ -220,7 +226,11 @@ void ItemManager::CheckItemState() {
 
   // 3. The normal wand, while it waits.
   if (!canUseWand) {
-    const int64_t e = time ? SecondsSince(time->lastWandTimeLong) : WAND_USE_INTERVAL;
+    int64_t e = time ? SecondsSince(time->lastWandTimeLong) : WAND_USE_INTERVAL;
+    if (e < 0) {  // the clock was set back, as for the compass
+      ResetWandTimer();
+      e = 0;
+    }
     if (e < WAND_USE_INTERVAL) {
       if (ui::Text* t = wandTimerText.get()) t->text = CountdownText(WAND_USE_INTERVAL - static_cast<int>(e));
       if (ShownNow(wandVideoIcon)) {

@@ -3,6 +3,7 @@
 #include "creatures/CharacterMotion.h"
 #include "creatures/WumbleManager.h"
 #include "online/AdManager.h"
+#include "platform/Ticks.h"
 #include "platform/Tween.h"
 #include "platform/ui/Controls.h"
 #include "presentation/SoundManager.h"
@@ -12,8 +13,6 @@
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "story/TextManager.h"
-
-#include <charconv>
 
 using namespace platform;
 
@@ -437,10 +436,11 @@ void MainScript::CheckMovieStatus() {
   if (!data || data->level < 5) return;
   SettingsStore& store = Store();
   if (store.HasKey(DataManager::lastMovieTimeData)) {
-    const std::string text = store.GetString(DataManager::lastMovieTimeData);
-    int64_t last = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), last);
-    if (error == std::errc() && Engine::Get().clock().UtcNowTicks() - last < MOVIE_INTERVAL_TICKS) return;
+    const std::optional<int64_t> last = ParseTicks(store.GetString(DataManager::lastMovieTimeData));
+    const int64_t now = Engine::Get().clock().UtcNowTicks();
+    // A stamp that does not parse, lies before year 1 or ahead of now (the
+    // clock was set back) holds no offer back.
+    if (last && *last >= 0 && *last <= now && now - *last < MOVIE_INTERVAL_TICKS) return;
   }
   if (AdManager* ads = AdManager::Instance()) ads->canWacthMovie = true;
   // The offer shows on the main screen until the movie window takes it.

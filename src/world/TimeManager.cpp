@@ -20,7 +20,9 @@ int64_t TimeManager::Now() { return Engine::Get().clock().UtcNowTicks(); }
 bool TimeManager::ReadStamp(const char* key, std::string& text, int64_t& ticks) {
   text = Engine::Get().store().GetString(key);
   const std::optional<int64_t> parsed = ParseTicks(text);
-  if (!parsed) {
+  // No clock gives a time before year 1: such a stamp is as corrupt as one
+  // that does not parse (and the differences taken from it would overflow).
+  if (!parsed || *parsed < 0) {
     Log::Errorf("{}の時刻が読めません: \"{}\"", key, text);
     return false;
   }
@@ -171,6 +173,9 @@ void TimeManager::SetMagicTextShown(bool shown) {
 
 void TimeManager::Update() {
   if (magicalTimeNo == 0) return;
+  // A clock set back puts the magic's start ahead of now: it runs its five
+  // minutes again from now rather than for as long as the clock went back.
+  if (Now() < lastMagicalTimeLong) UpdateMagicalTime(magicalTimeNo);
   SetMagicTextShown(true);
   magicalTimeCount = MAGIC_SECONDS - static_cast<int32_t>((Now() - lastMagicalTimeLong) / TICKS_PER_SECOND);
   if (GameObject* o = magicalTimeText.get())
