@@ -238,9 +238,13 @@ int main(int argc, char** argv) {
   auto device = std::make_unique<platform::DesktopDevice>(language, opt.headless);
 
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-  std::unique_ptr<platform::SettingsStore> store =
-      platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / "settings.db").string());
-  if (!store) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
+  auto save = platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / "settings.db").string());
+  if (!save) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
+  // Said whether or not the game's log is on: the player's save was unreadable.
+  if (save && save->MovedAside())
+    std::fprintf(stderr, "wumbles: the save in %s could not be read; it is kept as %s and a fresh save starts\n",
+                 dataDir.c_str(), save->MovedAside()->c_str());
+  std::unique_ptr<platform::SettingsStore> store = std::move(save);
   steps.Mark("save");
 
   platform::Engine engine(std::move(clock), std::move(device), std::move(store));
