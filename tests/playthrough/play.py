@@ -925,13 +925,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", required=True, help="the wumbles binary")
     parser.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
-    parser.add_argument("--to-level", type=int, default=12)
+    parser.add_argument("--to-level", type=int, default=12, help="2 to 36")
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--keep", help="play in this folder and keep it (logs, save)")
     parser.add_argument("--debug", action="store_true", help="the game's log on (in the run logs)")
     parser.add_argument("--trace", action="store_true", help="print every command sent to the game")
     args = parser.parse_args()
-    args.to_level = max(2, min(40, args.to_level))
+    # From level 36 on, the god is the next new wumble: it clears the room
+    # and its tap begins the ending, so a play-through of the room stops there.
+    args.to_level = max(2, min(36, args.to_level))
     args.work = args.keep or tempfile.mkdtemp(prefix="wumbles-play-")
     if args.keep:
         shutil.rmtree(args.work, ignore_errors=True)
