@@ -8,10 +8,10 @@ tools/check-format.sh
 # The parsers of outside input are fuzzed for a bounded time first, so that
 # CTest's summary stays the last line.
 tools/fuzz.sh
-# The fault tests (kills, bad saves, bad clocks, a minute of the heart
-# stress) under AddressSanitizer and UBSan; an hour of the stress is
-# `tools/stress.sh 60`.
-tools/stress.sh 1
+# The fault tests (kills, bad saves, bad clocks, two game minutes of the
+# heart stress, its shortest) under AddressSanitizer and UBSan; an hour of
+# the stress is `tools/stress.sh 60`.
+tools/stress.sh 2
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)" --timeout 600
