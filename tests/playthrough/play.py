@@ -107,8 +107,10 @@ class Game:
         self.figures = figures
         self.log_path = os.path.join(args.work, f"run{run_no:03d}.log")
         self.log = open(self.log_path, "w")
-        command = [args.game, "--headless", "--window", f"{SCREEN_W}x{SCREEN_H}", "--data-dir", data_dir,
+        command = [args.game, "--window", f"{SCREEN_W}x{SCREEN_H}", "--data-dir", data_dir,
                    "--clock", iso(clock_ticks), "--seed", str(args.seed + run_no), "--script", "-"]
+        if not args.drawn:
+            command.append("--headless")
         if args.debug:
             command.append("--debug")
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
@@ -930,6 +932,8 @@ def main():
     parser.add_argument("--keep", help="play in this folder and keep it (logs, save)")
     parser.add_argument("--debug", action="store_true", help="the game's log on (in the run logs)")
     parser.add_argument("--trace", action="store_true", help="print every command sent to the game")
+    parser.add_argument("--drawn", action="store_true",
+                        help="draw every frame (in a window; SDL_VIDEODRIVER=offscreen draws without a display)")
     args = parser.parse_args()
     # From level 36 on, the god is the next new wumble: it clears the room
     # and its tap begins the ending, so a play-through of the room stops there.
