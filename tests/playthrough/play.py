@@ -33,6 +33,7 @@ import argparse
 import csv
 import datetime
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -252,6 +253,7 @@ class Player:
         self.points = 0          # what the player has earned and not spent
         self.heart_ids = set()   # (run, id) of every heart seen in the room
         self.spent = 0
+        self.points_before_room = 0  # the balance when this start entered the room
         self.last_status = None  # wumble statuses at the last look
         self.level = 1
         self.messages_seen = set()  # (day, "morning"/"night")
@@ -598,7 +600,6 @@ class Player:
                 self.figures.pops += 1
                 new = [h for h in after["room"]["hearts"] if h["id"] not in hearts_before]
                 check(len(new) == w["hearts"], f"wumble {w['no']} gave {len(new)} hearts, not {w['hearts']}")
-                self.found(w["no"])
                 return True
             if panel_open(after):
                 return False  # the tap opened something: close it first
@@ -611,9 +612,6 @@ class Player:
                 self.collect_hearts(d)
                 d = g.dump()
         return False
-
-    def found(self, no):
-        pass  # the statuses are checked from the save at every quiet check
 
     def clear_hearts(self):
         """Takes the hearts on screen before a camera gesture: a press that
@@ -692,7 +690,6 @@ class Player:
     @staticmethod
     def bearing(d, w):
         """Degrees the wumble lies to the right of where the camera looks."""
-        import math
         cam = d["camera"]
         fx, fz = cam["forward"][0], cam["forward"][2]
         px, pz = w["position"][0] - cam["position"][0], w["position"][2] - cam["position"][2]
@@ -729,7 +726,7 @@ class Player:
                 self.figures.wands += 1
                 if self.close_ads():
                     self.figures.videos += 1
-        elif d["timers"]["magicalTimeNo"] == 0 and g.tap_object("goldWandBtn", after=30):
+        elif g.tap_object("goldWandBtn", after=30):
             self.figures.gold_wands += 1
         g.frames(60)
         d = g.dump()
@@ -813,7 +810,6 @@ class Player:
     def start_visit(self):
         """Opens the game from the title and reads the start-up message."""
         g = self.start()
-        self.points_before_room = self.points_before_room_total
         self.heart_ids = set()
         self.spent = 0
         stored = g.dump()["store"]
@@ -857,18 +853,15 @@ class Player:
     def end_visit(self, keep):
         self.game.in_room = False
         d = self.quiet_check(f"run {self.runs}, before closing")
-        self.points_before_room_total = d["data"]["nowPoint"]
+        self.points_before_room = d["data"]["nowPoint"]  # where the next visit starts
         keep.update({k: d["store"].get(k) for k in d["store"] if k.startswith("KEY_WUMBLE_")})
         for key in ("KEY_POINT", "KEY_LEVEL", "KEY_MAX_WUMBLE", "KEY_NEWEST_WUMBLE", "KEY_LANGUAGE", "MY_CODE"):
             keep[key] = d["store"].get(key)
-        keep["countUp"] = d["wumbles"]["countUp"]
         self.stop()
 
     def check_restart(self, keep):
         d = self.game.dump()
         for key, value in keep.items():
-            if key == "countUp":
-                continue
             check(d["store"].get(key) == value, f"after a restart {key} is {d['store'].get(key)}, was {value}")
         check(d["data"]["nowPoint"] == keep["KEY_POINT"], "after a restart the points differ")
         check(d["main"]["pointText"] == f"{keep['KEY_POINT']}pt", f"after a restart the counter shows {d['main']['pointText']}")
@@ -881,10 +874,6 @@ class Player:
         self.title("Tutorial")
         self.tutorial()
         self.first_guidance()
-        self.points_before_room = 0
-        self.heart_ids = set()
-        self.spent = 0
-        self.points_before_room_total = 0
         # The tutorial's points are in the save already.
         self.points_before_room = self.points
         self.play_room(rounds=3)
