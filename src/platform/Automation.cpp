@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -93,8 +94,8 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
         return fail("key must be 'escape' or 'left', not '" + c.text + "'");
     } else {
       if (static_cast<int>(words.size()) - 1 != spec->numbers)
-        return fail(std::string(spec->word) + " takes " + std::to_string(spec->numbers) +
-                    " number(s), got " + std::to_string(words.size() - 1));
+        return fail(std::string(spec->word) + " takes " + std::to_string(spec->numbers) + " number(s), got " +
+                    std::to_string(words.size() - 1));
       for (size_t i = 1; i < words.size(); ++i) {
         float v = 0;
         if (!ParseNumber(words[i], v)) return fail("bad number '" + std::string(words[i]) + "'");
@@ -136,14 +137,32 @@ void ScriptPlayer::Frames(int n) {
   }
 }
 
-void ScriptPlayer::Tap(vec2 p) {
+std::optional<std::string> ScriptPlayer::OffScreen(const char* what, vec2 p) const {
+  const Screen& s = engine.screen;
+  if (Rect{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)}.Contains(p.x, p.y))
+    return std::nullopt;
+  return fmt::format("{} at ({:g}, {:g}) is outside the {} x {} screen", what, p.x, p.y, s.width, s.height);
+}
+
+bool ScriptPlayer::Tap(vec2 p) {
+  if (const auto why = OffScreen("tap", p)) {
+    Log::Warningf("{}; not delivered", *why);
+    return false;
+  }
   engine.input.PushPointerDown(p);
   Frames(1);
   engine.input.PushPointerUp(p);
   Frames(1);
+  return true;
 }
 
-void ScriptPlayer::Drag(vec2 from, vec2 to, double seconds) {
+bool ScriptPlayer::Drag(vec2 from, vec2 to, double seconds) {
+  // The screen is convex: a slide between two points on it stays on it.
+  for (const auto& [what, p] : {std::pair{"drag start", from}, std::pair{"drag end", to}})
+    if (const auto why = OffScreen(what, p)) {
+      Log::Warningf("{}; not delivered", *why);
+      return false;
+    }
   engine.input.PushPointerDown(from);
   Frames(1);
   const int n = FramesFor(seconds);
@@ -153,13 +172,19 @@ void ScriptPlayer::Drag(vec2 from, vec2 to, double seconds) {
   }
   engine.input.PushPointerUp(to);
   Frames(1);
+  return true;
 }
 
-void ScriptPlayer::Hold(vec2 p, double seconds) {
+bool ScriptPlayer::Hold(vec2 p, double seconds) {
+  if (const auto why = OffScreen("hold", p)) {
+    Log::Warningf("{}; not delivered", *why);
+    return false;
+  }
   engine.input.PushPointerDown(p);
   Frames(FramesFor(seconds));
   engine.input.PushPointerUp(p);
   Frames(1);
+  return true;
 }
 
 std::optional<ScriptError> ScriptPlayer::Run(const Script& script) {
@@ -177,9 +202,16 @@ std::optional<ScriptError> ScriptPlayer::Execute(const Script& script, const Scr
   const auto& n = c.numbers;
   using T = ScriptCommand::Type;
   switch (c.type) {
-    case T::Frames: Frames(static_cast<int>(n[0])); break;
-    case T::Wait: Frames(FramesFor(n[0])); break;
-    case T::Tap: Tap({n[0], n[1]}); break;
+    case T::Frames:
+      Frames(static_cast<int>(n[0]));
+      break;
+    case T::Wait:
+      Frames(FramesFor(n[0]));
+      break;
+    case T::Tap:
+      if (const auto why = OffScreen("tap", {n[0], n[1]})) return fail(*why);
+      Tap({n[0], n[1]});
+      break;
     case T::TapObject: {
       GameObject* o = engine.world.Find(c.text);
       if (!o) return fail("no active object named '" + c.text + "'");
@@ -188,15 +220,28 @@ std::optional<ScriptError> ScriptPlayer::Execute(const Script& script, const Scr
       Tap(*point);
       break;
     }
-    case T::Drag: Drag({n[0], n[1]}, {n[2], n[3]}, n[4]); break;
-    case T::Hold: Hold({n[0], n[1]}, n[2]); break;
+    case T::Drag:
+      if (const auto why = OffScreen("drag start", {n[0], n[1]})) return fail(*why);
+      if (const auto why = OffScreen("drag end", {n[2], n[3]})) return fail(*why);
+      Drag({n[0], n[1]}, {n[2], n[3]}, n[4]);
+      break;
+    case T::Hold:
+      if (const auto why = OffScreen("hold", {n[0], n[1]})) return fail(*why);
+      Hold({n[0], n[1]}, n[2]);
+      break;
     case T::Key:
       engine.input.PushKeyDown(c.text == "left" ? Key::Left : Key::Escape);
       Frames(1);
       break;
-    case T::Pause: engine.SetPaused(true); break;
-    case T::Resume: engine.SetPaused(false); break;
-    case T::Clock: engine.clock().Advance(n[0]); break;
+    case T::Pause:
+      engine.SetPaused(true);
+      break;
+    case T::Resume:
+      engine.SetPaused(false);
+      break;
+    case T::Clock:
+      engine.clock().Advance(n[0]);
+      break;
     case T::Screenshot:
       if (!screenshot) {
         Log::Warningf("screenshot {}: nothing is rendered in this run", c.text);
@@ -218,7 +263,9 @@ std::optional<ScriptError> ScriptPlayer::Execute(const Script& script, const Scr
       if (!engine.debugPanel.Run(c.text)) return fail("no debug command named '" + c.text + "'");
       Frames(1);
       break;
-    case T::Quit: quit = true; break;
+    case T::Quit:
+      quit = true;
+      break;
   }
   return std::nullopt;
 }

@@ -5,7 +5,10 @@
 //   wait SECONDS             run frames for that much real time
 //   tap X Y                  press and release at a screen point (pixels,
 //                            origin bottom left)
-//   tap-object NAME          tap the screen point of a named object
+//   tap-object NAME          tap a named object where a finger reaches it:
+//                            an interface element at the middle of the part
+//                            of it inside the screen and its masks, a scene
+//                            object at its middle through the main camera
 //   drag X1 Y1 X2 Y2 SECONDS press, slide, release
 //   hold X Y SECONDS         press, keep still, release
 //   key escape | key left    the back key
@@ -16,6 +19,10 @@
 //                            standard output)
 //   debug NAME               run a debug panel command ("カテゴリ/表示名" or "表示名")
 //   quit                     end the run
+//
+// Every point a finger touches must lie on the screen (0 to width, 0 to
+// height): a tap, drag or hold outside it, or a tap-object on what does not
+// show, fails instead of reaching the game, as no player could do it.
 //
 // The same player drives scene tests in-process. `wumbles --script -` reads
 // the commands from standard input as they come, so that a program outside
@@ -32,7 +39,22 @@
 namespace platform {
 
 struct ScriptCommand {
-  enum class Type { Frames, Wait, Tap, TapObject, Drag, Hold, Key, Pause, Resume, Clock, Screenshot, Dump, Debug, Quit };
+  enum class Type {
+    Frames,
+    Wait,
+    Tap,
+    TapObject,
+    Drag,
+    Hold,
+    Key,
+    Pause,
+    Resume,
+    Clock,
+    Screenshot,
+    Dump,
+    Debug,
+    Quit
+  };
   Type type;
   int line = 0;
   std::vector<float> numbers;
@@ -49,8 +71,7 @@ struct ScriptError {
 };
 
 // Parses a script; the first bad line stops the parse with a message naming it.
-[[nodiscard]] std::variant<Script, ScriptError> ParseScript(const std::string& text,
-                                                             const std::string& name);
+[[nodiscard]] std::variant<Script, ScriptError> ParseScript(const std::string& text, const std::string& name);
 [[nodiscard]] std::variant<Script, ScriptError> LoadScript(const std::string& path);
 
 class ScriptPlayer {
@@ -73,14 +94,18 @@ class ScriptPlayer {
   // input, or when the game asks to quit.
   void RunInteractive(std::istream& in, std::ostream& out);
 
-  // Single steps for tests.
+  // Single steps for tests. A touch that starts or ends off the screen is
+  // not delivered: the step logs why and returns false.
   void Frames(int n);
-  void Tap(vec2 p);
-  void Drag(vec2 from, vec2 to, double seconds);
-  void Hold(vec2 p, double seconds);
+  bool Tap(vec2 p);
+  bool Drag(vec2 from, vec2 to, double seconds);
+  bool Hold(vec2 p, double seconds);
 
  private:
   [[nodiscard]] int FramesFor(double seconds) const;
+  // Why no finger can touch p ("tap at (-5, 10) is outside the 405 x 720
+  // screen"), or empty when one can.
+  [[nodiscard]] std::optional<std::string> OffScreen(const char* what, vec2 p) const;
   std::optional<ScriptError> Execute(const Script& script, const ScriptCommand& c);
 
   Engine& engine;

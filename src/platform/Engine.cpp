@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/EventSystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -127,18 +128,25 @@ nlohmann::json Engine::Dump() const {
       texts[c->gameObject().Path()] = t->DumpText();
   }
   j["texts"] = texts;
+  // The layout as the player's finger meets it.
+  const Rect& safe = screen.safeArea;
+  j["screen"] = {{"width", screen.width},
+                 {"height", screen.height},
+                 {"safeArea", {safe.x, safe.y, safe.width, safe.height}}};
+  j["controls"] = ui::DumpControls(world, screen);
   for (const auto& [name, section] : dumpSections) j[name] = section();
   return j;
 }
 
 std::optional<vec2> Engine::ScreenPointOf(const GameObject& object) const {
   for (const auto& c : object.Components())
-    if (const auto* placed = dynamic_cast<const ScreenPlaced*>(c.get())) return placed->ScreenCenter();
+    if (const auto* placed = dynamic_cast<const ScreenPlaced*>(c.get())) return placed->TapPoint(screen);
   const Camera* camera = Camera::Main(world);
   if (!camera) return std::nullopt;
   // A body that takes taps is aimed at its middle, not at its origin.
   const auto* collider = object.GetComponent<Collider>();
-  const vec3 at = collider && collider->IsActiveAndEnabled() ? collider->bounds().center : object.transform.Position();
+  const vec3 at =
+      collider && collider->IsActiveAndEnabled() ? collider->bounds().center : object.transform.Position();
   const vec3 p = camera->WorldToScreenPoint(at, screen);
   if (p.z <= camera->nearClipPlane) return std::nullopt;
   if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(screen.width) || p.y > static_cast<float>(screen.height))
@@ -164,7 +172,9 @@ void Component::Invoke(const std::string& method, float seconds) {
   e.scheduler.Invoke(Ref<Component>(this), method, e.time.time + std::max(0.0f, seconds));
 }
 void Component::CancelInvoke() { Engine::Get().scheduler.CancelInvoke(this, nullptr); }
-void Component::CancelInvoke(const std::string& method) { Engine::Get().scheduler.CancelInvoke(this, &method); }
+void Component::CancelInvoke(const std::string& method) {
+  Engine::Get().scheduler.CancelInvoke(this, &method);
+}
 bool Component::IsInvoking(const std::string& method) const {
   return Engine::Get().scheduler.IsInvoking(this, &method);
 }

@@ -4,7 +4,6 @@
 
 #include "platform/Camera.h"
 #include "platform/Coroutine.h"
-#include "platform/debugpanel/DebugPanel.h"
 #include "platform/Device.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -15,14 +14,16 @@
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
+#include "platform/debugpanel/DebugPanel.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <typeindex>
+#include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace platform {
@@ -42,18 +43,20 @@ class DumpsText {
   [[nodiscard]] virtual std::string DumpText() const = 0;
 };
 
-// Components that sit at a point of the screen (interface elements); the
-// automation runner taps them there.
+// Components that sit in a rectangle of the screen (interface elements); the
+// automation runner taps them where a finger could reach them.
 class ScreenPlaced {
  public:
   virtual ~ScreenPlaced() = default;
-  [[nodiscard]] virtual vec2 ScreenCenter() const = 0;
+  // The middle of the part of the rectangle a finger can reach on this
+  // screen (inside the screen and every clipping mask above it), in pixels
+  // with the origin at the bottom left; empty when no part of it is.
+  [[nodiscard]] virtual std::optional<vec2> TapPoint(const Screen& screen) const = 0;
 };
 
 class Engine {
  public:
-  Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Device> device,
-         std::unique_ptr<SettingsStore> store);
+  Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Device> device, std::unique_ptr<SettingsStore> store);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -118,18 +121,18 @@ class Engine {
   void Shutdown();
   [[nodiscard]] bool ShuttingDown() const { return shutDown; }
 
-  // The state dump: scene, frame, time, the store and the visible texts,
+  // The state dump: scene, frame, time, the store, the visible texts, the
+  // screen with its safe area and the interface's controls (ui::DumpControls),
   // plus every section that subsystems add.
   using DumpSection = std::function<nlohmann::json()>;
   void AddDumpSection(const std::string& name, DumpSection section);
   void RemoveDumpSection(const std::string& name);
   [[nodiscard]] nlohmann::json Dump() const;
 
-  // Where an object is on the screen for a tap: interface elements by their
-  // rectangle, scene objects through the main camera. Empty when it is not
-  // on screen.
-  // Where an object shows on the screen: a screen-placed component's centre,
-  // else the middle of its collider (or its origin) through the main camera.
+  // Where a tap reaches an object: an interface element at the middle of
+  // the part of its rectangle that shows (see ScreenPlaced), a scene object
+  // at the middle of its collider (or its origin) through the main camera.
+  // Empty when it is not on the screen.
   [[nodiscard]] std::optional<vec2> ScreenPointOf(const GameObject& object) const;
 
  private:

@@ -4,7 +4,10 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRender.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -32,6 +35,51 @@ bool GroupsAllowInteraction(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->Parent())
     if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && !g->interactable) return false;
   return true;
+}
+
+namespace {
+
+bool TakesTouches(const GameObject& o) {
+  for (const auto& c : o.Components()) {
+    if (!c->IsActiveAndEnabled()) continue;
+    const Component* h = c.get();
+    if (dynamic_cast<const PointerDownHandler*>(h) || dynamic_cast<const PointerUpHandler*>(h) ||
+        dynamic_cast<const PointerClickHandler*>(h) || dynamic_cast<const BeginDragHandler*>(h) ||
+        dynamic_cast<const DragHandler*>(h) || dynamic_cast<const EndDragHandler*>(h))
+      return true;
+  }
+  return false;
+}
+
+// Pixels to a hundredth, so that the dump reads as the layout does.
+double Pixels(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
+
+bool Within(const Rect& inner, const Rect& outer) {
+  // Rounding may put an edge laid on the screen's edge a hair outside it.
+  constexpr float slack = 0.01f;
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+         inner.x + inner.width <= outer.x + outer.width + slack &&
+         inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+}  // namespace
+
+nlohmann::json DumpControls(const World& world, const Screen& screen) {
+  nlohmann::json controls = nlohmann::json::object();
+  const Rect whole{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  VisitInterfaceObjects(world, screen, [&](const UiVisit& v) {
+    if (!TakesTouches(*v.object)) return;
+    const RectTransform* rt = v.object->GetComponent<RectTransform>();
+    const Rect r = rt->ScreenRect(screen);
+    const auto tap = rt->TapPoint(screen);
+    controls[v.object->Path()] = {
+        {"rect", {Pixels(r.x), Pixels(r.y), Pixels(r.width), Pixels(r.height)}},
+        {"onScreen", Within(r, whole)},
+        {"inSafeArea", Within(r, screen.safeArea)},
+        {"tap", tap ? nlohmann::json{Pixels(tap->x), Pixels(tap->y)} : nlohmann::json()},
+    };
+  });
+  return controls;
 }
 
 EventSystem* EventSystem::Current(const World& world) { return world.FindObjectOfType<EventSystem>(); }

@@ -8,6 +8,8 @@
 
 #include "platform/Engine.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <vector>
 
 namespace platform::ui {
@@ -91,6 +93,14 @@ struct RaycastResult {
 
 // Whether an element may be used: it and every canvas group above it are interactable.
 [[nodiscard]] bool GroupsAllowInteraction(const GameObject& object);
+
+// For the state dump: every shown interface object that takes touches (it
+// has an enabled handler of presses, clicks or drags), by path, with its
+// screen rectangle ("rect": x, y, width, height of its bounding box, pixels,
+// origin bottom left), whether that lies wholly on the screen ("onScreen")
+// and wholly in the safe area ("inSafeArea"), and where a scripted tap lands
+// ("tap": x, y, or null when no part of it shows inside its masks).
+[[nodiscard]] nlohmann::json DumpControls(const World& world, const Screen& screen);
 
 class EventSystem : public Behaviour<EventSystem> {
   WUMBLES_COMPONENT(EventSystem)

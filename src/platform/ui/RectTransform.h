@@ -9,6 +9,9 @@
 
 #include "platform/Engine.h"
 
+#include <optional>
+#include <vector>
+
 namespace platform::ui {
 
 // A rectangle's frame: local coordinates are relative to its pivot, in units.
@@ -41,10 +44,19 @@ class RectTransform : public Behaviour<RectTransform>, public ScreenPlaced {
   [[nodiscard]] vec2 Size() const;
   // Corners in screen pixels: bottom-left, top-left, top-right, bottom-right.
   void ScreenCorners(vec2 (&out)[4]) const;
+  void ScreenCorners(const Screen& screen, vec2 (&out)[4]) const;
   [[nodiscard]] Rect ScreenRect() const;  // their bounding box
+  [[nodiscard]] Rect ScreenRect(const Screen& screen) const;
   [[nodiscard]] bool ContainsScreenPoint(vec2 p) const;
-  // The centre of the rectangle in screen pixels (where a scripted tap lands).
-  [[nodiscard]] vec2 ScreenCenter() const override;
+  // The centre of the rectangle in screen pixels.
+  [[nodiscard]] vec2 ScreenCenter() const;
+  // The part of the rectangle that shows on the screen: its outline clipped
+  // to the screen and to the rectangle of every enabled RectMask above it
+  // (pixels, corners in order; empty when none of it shows).
+  [[nodiscard]] std::vector<vec2> VisibleOutline(const Screen& screen) const;
+  // The middle of the part that shows (where a scripted tap lands): the
+  // centre when all of it shows.
+  [[nodiscard]] std::optional<vec2> TapPoint(const Screen& screen) const override;
   // A screen point in this rectangle's local units (relative to the pivot).
   [[nodiscard]] vec2 ScreenToLocal(vec2 p) const;
 

@@ -12,6 +12,7 @@ namespace {
 struct Walker {
   const std::function<void(const UiVisit&)>& visit;
   DrawList2D* list;
+  bool everyObject = false;  // also the objects without a graphic
 
   void Walk(GameObject& o, const RectFrame& parent, float alpha, bool blocks, std::optional<Rect> clip) {
     if (!o.ActiveInHierarchy()) return;
@@ -24,7 +25,9 @@ struct Walker {
         blocks = blocks && group->blocksRaycasts;
       }
     }
-    if (auto* g = o.GetComponent<Graphic>(); g && g->Enabled()) visit({&o, g, frame, alpha, blocks, clip});
+    auto* g = o.GetComponent<Graphic>();
+    if (g && !g->Enabled()) g = nullptr;
+    if (g || everyObject) visit({&o, g, frame, alpha, blocks, clip});
     const RectMask* mask = o.GetComponent<RectMask>();
     const bool masked = mask && mask->Enabled();
     if (masked) {
@@ -53,10 +56,7 @@ struct Walker {
   }
 };
 
-}  // namespace
-
-void VisitInterface(const World& world, const Screen& screen,
-                    const std::function<void(const UiVisit&)>& visit, DrawList2D* list) {
+void Visit(const World& world, const Screen& screen, Walker walker) {
   for (GridLayoutGroup* grid : world.FindObjectsOfType<GridLayoutGroup>())
     if (grid->Enabled()) grid->Rebuild();
   std::vector<Canvas*> canvases;
@@ -71,8 +71,19 @@ void VisitInterface(const World& world, const Screen& screen,
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const RectFrame screenFrame = RectTransform::ScreenFrame(screen);
-  Walker walker{visit, list};
   for (Canvas* c : canvases) walker.Walk(c->gameObject(), screenFrame, 1.0f, true, std::nullopt);
+}
+
+}  // namespace
+
+void VisitInterface(const World& world, const Screen& screen,
+                    const std::function<void(const UiVisit&)>& visit, DrawList2D* list) {
+  Visit(world, screen, Walker{visit, list});
+}
+
+void VisitInterfaceObjects(const World& world, const Screen& screen,
+                           const std::function<void(const UiVisit&)>& visit) {
+  Visit(world, screen, Walker{visit, nullptr, true});
 }
 
 void BuildDrawList(const World& world, const Screen& screen, DrawList2D& list) {

@@ -15,7 +15,7 @@ class Graphic;
 
 struct UiVisit {
   GameObject* object = nullptr;
-  Graphic* graphic = nullptr;
+  Graphic* graphic = nullptr;  // null only in VisitInterfaceObjects
   RectFrame frame;
   float alpha = 1.0f;          // product of the canvas groups above
   bool blocksRaycasts = true;  // no canvas group above refuses touches
@@ -27,6 +27,11 @@ struct UiVisit {
 // layouts are brought up to date first.
 void VisitInterface(const World& world, const Screen& screen,
                     const std::function<void(const UiVisit&)>& visit, DrawList2D* list = nullptr);
+
+// Calls visit for every shown interface object in the same order, with or
+// without a graphic.
+void VisitInterfaceObjects(const World& world, const Screen& screen,
+                           const std::function<void(const UiVisit&)>& visit);
 
 // The frame's interface as flat quads.
 void BuildDrawList(const World& world, const Screen& screen, DrawList2D& list);
