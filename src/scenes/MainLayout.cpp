@@ -9,6 +9,7 @@
 #include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FitInSafeArea.h"
 
 #include <fmt/format.h>
 
@@ -42,7 +43,8 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 
   // Level badge and points counter, top left. "PointBase" is a child of
   // "TopLeft": a heart flies to the sum of their local positions.
-  m.TopLeft = &b.Pic("TopLeft", panel, b.File("main/level_base"), kTopLeft, vec2(40.0f, -40.0f - kBannerStrip));
+  m.TopLeft =
+      &b.Pic("TopLeft", panel, b.File("main/level_base"), kTopLeft, vec2(40.0f, -40.0f - kBannerStrip));
   m.levelText = &b.Label("levelText", m.TopLeft, "01", 22, vec2(56.0f, 28.0f), vec2(0.0f, -6.0f));
   m.levelText->bold = true;
   m.PointBase = &b.Pic("PointBase", m.TopLeft, b.File("main/point_base"), kCenter, vec2(116.0f, 6.0f));
@@ -61,7 +63,7 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 
   // The menu button stays on screen; the side menu slides.
   m.menuBtn = &b.PicButton("btn_menu", panel, b.File("main/btn_menu"), kTopRight,
-                          vec2(-42.0f, -44.0f - kBannerStrip));
+                           vec2(-42.0f, -44.0f - kBannerStrip));
 
   // Side menu on the right: the strip and its three buttons (x -45 shown,
   // 140 slid out), the wumble count and the arrival countdown on the strip.
@@ -105,7 +107,7 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 
   // The level-up button under the counter; its price goes in the white strip.
   m.levelUpBtn = &b.PicButton("levelUpBtn", panel, b.Words("main/btn_levelup"), kTop,
-                               vec2(0.0f, -136.0f - kBannerStrip));
+                              vec2(0.0f, -136.0f - kBannerStrip));
   m.levelUpText = &b.Label("levelUpText", m.levelUpBtn, "100", 20, vec2(120.0f, 26.0f), vec2(0.0f, -14.0f));
   m.levelUpText->bold = true;
   m.levelUpBtn->SetActive(false);
@@ -125,7 +127,6 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.magicalTimeText = &magic.gameObject();
   m.magicalTimeText->SetActive(false);
 }
-
 
 void BuildLevelUpPanel(Builder& b, MainLayout& m) {
   GameObject* panel = m.LevelUpPanel = &b.Fill("LevelUpPanel", m.canvas);
@@ -156,6 +157,7 @@ void BuildItemWindow(Builder& b, MainLayout& m) {
   b.Dim("Dim", window, 0.35f);
   GameObject& body =
       b.Plate("ItemWindowBody", window, b.File("common/panel"), kPanelBorder, vec2(320.0f, 440.0f));
+  body.AddComponent<FitInSafeArea>();
   b.Pic("Title", &body, b.Words("items/item_title"), kTop, vec2(0.0f, 0.0f));
   m.itemCloseBtn = &b.CloseRound("ItemCloseBtn", &body);
 
@@ -244,6 +246,7 @@ GameObject& Dialog(Builder& b, GameObject* parent, const std::string& name, cons
   GameObject& panel = b.Fill(name, parent);
   b.Dim("Dim", &panel, 0.45f);
   GameObject& body = b.Pic("Window", &panel, picture);
+  body.AddComponent<FitInSafeArea>();
   *left = &b.DialogButton(leftName, &body, leftFile, true);
   *right = &b.DialogButton(rightName, &body, rightFile, false);
   panel.SetActive(false);
@@ -257,6 +260,9 @@ void BuildPanels(Builder& b, MainLayout& m) {
     b.Dim("Dim", panel, 0.35f);
     GameObject& body =
         b.Plate("ManualBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 540.0f));
+    // A window laid out for the 360-unit width of a 9:16 screen shrinks to
+    // stay whole, close button and arrows too, on a narrower one.
+    body.AddComponent<FitInSafeArea>();
     b.Pic("Title", &body, b.Words("main/manual_title"), kTop, vec2(0.0f, 0.0f));
     m.manualCloseBtn = &b.CloseRound("ManualCloseBtn", &body);
     GameObject& view = b.Box("ManualPages", &body, vec2(300.0f, 440.0f), kCenter, vec2(0.0f, -22.0f));
@@ -296,6 +302,7 @@ void BuildPanels(Builder& b, MainLayout& m) {
     b.Dim("Dim", panel, 0.35f);
     GameObject& body =
         b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 500.0f));
+    body.AddComponent<FitInSafeArea>();
     b.Pic("Title", &body, b.Words("settings/settings_title"), kTop, vec2(0.0f, 0.0f));
     m.settingCloseBtn = &b.CloseRound("SettingCloseBtn", &body);
 
@@ -398,8 +405,6 @@ void BuildPanels(Builder& b, MainLayout& m) {
   m.CreditWindow->AddComponent<Button>();
   m.CreditWindow->SetActive(false);
 }
-
-
 
 }  // namespace
 

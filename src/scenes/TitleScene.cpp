@@ -11,6 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/ModelRendering.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FitInSafeArea.h"
 #include "presentation/ATTDialog.h"
 #include "presentation/FadeTween.h"
 #include "presentation/SystemManager.h"
@@ -65,7 +66,7 @@ void BuildTitleWumbles(World& world) {
     const float z = (i % 2 == 0) ? 0.0f : 0.35f;
     wumble.transform.SetLocalPosition({x, 0.0f, z});
     wumble.transform.SetEulerAngles({0.0f, -30.0f + 15.0f * static_cast<float>(i), 0.0f});
-        auto& animator = wumble.AddComponent<Animator>();
+    auto& animator = wumble.AddComponent<Animator>();
     if (controller) animator.SetController(controller);
     wumble.AddComponent<TitleCharacterMotion>().myWumbleNo = no;
     ++i;
@@ -112,12 +113,13 @@ void BuildTitle(World& world) {
   b.Pic("TitleLogo", &canvas, b.Words("title/logo"), kTop, vec2(0.0f, -230.0f));
   GameObject& tap = b.Pic("TapStart", &canvas, b.Words("title/tap_start"), kBottom, vec2(0.0f, 130.0f));
   tap.AddComponent<FadeTween>();
-  Text& version = b.Label("versionText", &canvas, "ver " + engine.device().AppVersion(), 16, vec2(200.0f, 26.0f),
-                          vec2(-16.0f, 20.0f), kWhite, TextAnchor::LowerRight, vec2(1.0f, 0.0f));
+  Text& version =
+      b.Label("versionText", &canvas, "ver " + engine.device().AppVersion(), 16, vec2(200.0f, 26.0f),
+              vec2(-16.0f, 20.0f), kWhite, TextAnchor::LowerRight, vec2(1.0f, 0.0f));
   version.GetComponent<RectTransform>()->pivot = vec2(1.0f, 0.0f);
 
-  GameObject& languageBtn =
-      b.PicButton("LanguageBtn", &canvas, Builder::File("title/btn_language"), kTopRight, vec2(-56.0f, -58.0f));
+  GameObject& languageBtn = b.PicButton("LanguageBtn", &canvas, Builder::File("title/btn_language"),
+                                        kTopRight, vec2(-56.0f, -58.0f));
   OnClick(languageBtn, title.Handle(), "OpenLanguagePanel", true);
 
   // The language panel: four buttons, the one in use marked.
@@ -125,6 +127,8 @@ void BuildTitle(World& world) {
   panel.AddComponent<Button>();  // takes the touches behind it
   GameObject& window =
       b.Plate("LanguageWindow", &panel, Builder::File("common/panel"), kPanelBorder, vec2(420.0f, 330.0f));
+  // Wider than the screen's 360 units: it shrinks to stay whole.
+  window.AddComponent<FitInSafeArea>();
   b.Pic("LanguageTitle", &window, b.Words("title/language_title"), kTop, vec2(0.0f, -6.0f));
   const char* names[] = {"", "日本語", "English", "繁體中文", "简体中文"};
   for (int lang = 1; lang <= 4; ++lang) {
