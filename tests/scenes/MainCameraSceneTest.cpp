@@ -50,8 +50,9 @@ class MainCameraSceneTest : public SceneTest {
     player.Frames(30);
   }
 
-  // The wumble the clock brings next, standing still on the floor 2.5 units
-  // ahead of the view.
+  // The wumble the clock brings next, standing still on the floor 4 units
+  // ahead of the view, where the player sees it (nearer, it stands below
+  // the bottom of the screen).
   GameObject& BringWumbleAhead() {
     WumbleManager& wumbles = *WumbleManager::Instance();
     wumbles.countUp = static_cast<float>(wumbles.nextApperTime * (wumbles.wumbleValueNow + 1)) - 0.01f;
@@ -59,10 +60,14 @@ class MainCameraSceneTest : public SceneTest {
     EXPECT_FALSE(wumbles.activeWumbleList.empty());
     GameObject& wumble = *wumbles.activeWumbleList.back();
     if (auto* motion = wumble.GetComponent<CharacterMotion>()) motion->SetEnabled(false);
-    wumble.transform.SetPosition(TargetPos() + target->transform.Forward() * 2.5f - vec3(0.0f, 3.0f, 0.0f));
+    wumble.transform.SetPosition(TargetPos() + target->transform.Forward() * 4.0f - vec3(0.0f, 3.0f, 0.0f));
     wumble.transform.SetEulerAngles({0.0f, 0.0f, 0.0f});
     physics->SyncTransforms();
     player.Frames(1);
+    const vec2 body = ScreenOfBody(wumble);
+    const Rect screen{0, 0, static_cast<float>(engine->screen.width),
+                      static_cast<float>(engine->screen.height)};
+    EXPECT_TRUE(screen.Contains(body.x, body.y)) << "the wumble's body is off the screen, at " << At(body);
     return wumble;
   }
 
