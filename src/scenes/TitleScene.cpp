@@ -52,7 +52,7 @@ void BuildTitleCamera(World& world) {
 void BuildTitleWumbles(World& world) {
   Engine& engine = Engine::Get();
   world.CreateObject("ChangeTex").AddComponent<ChangeTex>();
-  auto model = engine.resources.Load<ModelData>("Wumble");
+  auto model = engine.resources.LoadNeeded<ModelData>("Wumble", "no wumbles appear");
   if (!model) return;
   auto controller = engine.resources.Load<AnimatorController>("Wumble");
   GameObject& stage = world.CreateObject("TitleWumbles");
@@ -65,7 +65,7 @@ void BuildTitleWumbles(World& world) {
     const float z = (i % 2 == 0) ? 0.0f : 0.35f;
     wumble.transform.SetLocalPosition({x, 0.0f, z});
     wumble.transform.SetEulerAngles({0.0f, -30.0f + 15.0f * static_cast<float>(i), 0.0f});
-        auto& animator = wumble.AddComponent<Animator>();
+    auto& animator = wumble.AddComponent<Animator>();
     if (controller) animator.SetController(controller);
     wumble.AddComponent<TitleCharacterMotion>().myWumbleNo = no;
     ++i;
@@ -112,12 +112,13 @@ void BuildTitle(World& world) {
   b.Pic("TitleLogo", &canvas, b.Words("title/logo"), kTop, vec2(0.0f, -230.0f));
   GameObject& tap = b.Pic("TapStart", &canvas, b.Words("title/tap_start"), kBottom, vec2(0.0f, 130.0f));
   tap.AddComponent<FadeTween>();
-  Text& version = b.Label("versionText", &canvas, "ver " + engine.device().AppVersion(), 16, vec2(200.0f, 26.0f),
-                          vec2(-16.0f, 20.0f), kWhite, TextAnchor::LowerRight, vec2(1.0f, 0.0f));
+  Text& version =
+      b.Label("versionText", &canvas, "ver " + engine.device().AppVersion(), 16, vec2(200.0f, 26.0f),
+              vec2(-16.0f, 20.0f), kWhite, TextAnchor::LowerRight, vec2(1.0f, 0.0f));
   version.GetComponent<RectTransform>()->pivot = vec2(1.0f, 0.0f);
 
-  GameObject& languageBtn =
-      b.PicButton("LanguageBtn", &canvas, Builder::File("title/btn_language"), kTopRight, vec2(-56.0f, -58.0f));
+  GameObject& languageBtn = b.PicButton("LanguageBtn", &canvas, Builder::File("title/btn_language"),
+                                        kTopRight, vec2(-56.0f, -58.0f));
   OnClick(languageBtn, title.Handle(), "OpenLanguagePanel", true);
 
   // The language panel: four buttons, the one in use marked.
