@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <limits>
@@ -121,10 +122,12 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
                               "stands in",
                               path, w, h, kMaxPictureSide, kMaxPictureSide),
                   LogLevel::Warning);
-    else
+    else if (std::error_code ec; std::filesystem::exists(path, ec))
       Log::Notice(
           fmt::format("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason()),
           LogLevel::Warning);
+    else  // the checker shows it; the scenes say which missing files matter
+      Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason());
     auto t = std::make_shared<Texture>(8, 8);
     FillChecker(t->pixels, 8, 8);
     t->filter = TextureFilter::Nearest;
