@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang's libFuzzer and runs each for a bounded time
-# (FUZZ_SECONDS, default 30) from its seed corpus. Exits non-zero when one
-# finds a crash; the input that did it is kept under build/fuzz/crashes/.
+# (FUZZ_SECONDS each, default 10, so that the nine together take about a
+# minute and a half) from its seed corpus. Exits non-zero when one finds a
+# crash; the input that did it is kept under build/fuzz/crashes/.
+# Usage: tools/fuzz.sh [NAME...]   (all of them when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-30}"
+seconds="${FUZZ_SECONDS:-10}"
+# name:longest input. Models, sounds and tables start from shipped files of
+# several kilobytes.
+all=(csv:4096 ticks:4096 script:4096 tables:32768 gltf:16384 png:8192 ogg:16384 wav:4096 json:20480)
+chosen=()
+if (($# == 0)); then
+  chosen=("${all[@]}")
+else
+  for want in "$@"; do
+    for entry in "${all[@]}"; do [[ ${entry%%:*} == "$want" ]] && chosen+=("$entry"); done
+  done
+fi
+targets=()
+for entry in "${chosen[@]}"; do targets+=("fuzz_${entry%%:*}"); done
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_csv fuzz_ticks fuzz_script
+cmake --build --preset fuzz --target "${targets[@]}"
 mkdir -p build/fuzz/crashes
 passed=0 failed=0
-for name in csv ticks script; do
+for entry in "${chosen[@]}"; do
+  name=${entry%%:*} maxlen=${entry#*:}
   work="build/fuzz/corpus/$name"
   mkdir -p "$work"
   cp -n fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
-  if ./build/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 \
-       -artifact_prefix=build/fuzz/crashes/"$name"- "$work" >build/fuzz/"$name".log 2>&1; then
-    echo "fuzz_$name: no crash in ${seconds}s ($(grep -c . "$work"/* 2>/dev/null | wc -l) inputs)"
+  if ./build/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len="$maxlen" -rss_limit_mb=4096 \
+       -print_final_stats=0 -artifact_prefix=build/fuzz/crashes/"$name"- "$work" >build/fuzz/"$name".log 2>&1; then
+    echo "fuzz_$name: no crash in ${seconds}s ($(find "$work" -type f | wc -l) inputs)"
     passed=$((passed + 1))
   else
     echo "fuzz_$name: FAILED, see build/fuzz/$name.log"

@@ -10,7 +10,7 @@ BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libepoxy-dev libglm-dev
   libbullet-dev libtinygltf-dev libstb-dev nlohmann-json3-dev
-  libopenal-dev libfreetype-dev libharfbuzz-dev
+  libopenal-dev libvorbis-dev libfreetype-dev libharfbuzz-dev
   libsqlite3-dev libcurl4-openssl-dev
   libspdlog-dev libfmt-dev libimgui-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -94,6 +94,11 @@ CsvResult ParseCsv(std::string_view text) {
       recordLine = line;
       continue;
     }
+    if (c == '\r') {
+      // Old spreadsheets end lines with CR alone; read as one long line, the
+      // table would look like a header of one strange column.
+      return MakeError(line, column, "a line ends with CR alone; save the file with LF or CRLF line ends");
+    }
     if (afterQuote) {
       return MakeError(line, column, "text after a closing quote");
     }

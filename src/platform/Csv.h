@@ -34,7 +34,8 @@ using CsvResult = std::variant<CsvTable, CsvError>;
 // Parses the whole text. A final line break does not make an empty record;
 // an empty line in the middle is one record with one empty cell.
 // Errors: a quote inside an unquoted field, text after a closing quote
-// other than a separator, a quoted field still open at the end of the text.
+// other than a separator, a quoted field still open at the end of the text,
+// a carriage return outside quotes that is not part of a CRLF.
 [[nodiscard]] CsvResult ParseCsv(std::string_view text);
 
 // Reads a file and parses it. A file that cannot be opened is an error with

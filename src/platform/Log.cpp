@@ -4,6 +4,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace platform {
@@ -15,6 +18,9 @@ struct LogState {
   int nextSinkId = 1;
   std::vector<std::pair<int, Log::Sink>> sinks;
   std::shared_ptr<spdlog::logger> logger;
+  // Notices already said on stderr (models load on workers too).
+  std::mutex noticeLock;
+  std::set<std::string, std::less<>> noticed;
 
   spdlog::logger& Console() {
     if (!logger) {
@@ -40,6 +46,17 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+void Log::Notice(std::string_view text, LogLevel level) {
+  auto& s = State();
+  if (s.enabled) {
+    Write(level, text);
+    return;
+  }
+  const std::lock_guard guard(s.noticeLock);
+  if (!s.noticed.emplace(text).second) return;
+  std::fprintf(stderr, "wumbles: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 int Log::AddSink(Sink sink) {
   auto& s = State();
   const int id = s.nextSinkId++;
@@ -57,9 +74,15 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (!s.enabled) return;
   if (s.console) {
     switch (level) {
-      case LogLevel::Info: s.Console().info("{}", text); break;
-      case LogLevel::Warning: s.Console().warn("{}", text); break;
-      case LogLevel::Error: s.Console().error("{}", text); break;
+      case LogLevel::Info:
+        s.Console().info("{}", text);
+        break;
+      case LogLevel::Warning:
+        s.Console().warn("{}", text);
+        break;
+      case LogLevel::Error:
+        s.Console().error("{}", text);
+        break;
     }
   }
   if (s.sinks.empty()) return;
@@ -69,8 +92,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   for (const auto& [id, sink] : sinks) sink(line);
 }
 
-LogCapture::LogCapture()
-    : sinkId(Log::AddSink([this](const LogLine& line) { lines.push_back(line); })) {}
+LogCapture::LogCapture() : sinkId(Log::AddSink([this](const LogLine& line) { lines.push_back(line); })) {}
 
 LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
 

@@ -41,6 +41,11 @@ class Log {
     Error(fmt::format(f, std::forward<Args>(args)...));
   }
 
+  // A problem the player should hear of even without the debug switch (an
+  // asset that is missing or broken): said once per text on stderr as
+  // "wumbles: text", or logged at its level while logging is on.
+  static void Notice(std::string_view text, LogLevel level = LogLevel::Error);
+
   // Lines also go to stderr unless silenced (tests silence the console and
   // read their capture instead).
   static void SetConsole(bool on);

@@ -18,7 +18,8 @@ void Resources::SetRoot(fs::path assetsRoot) {
   cache.clear();
 }
 
-std::optional<fs::path> Resources::Resolve(const std::string& path, const std::vector<std::string>& extensions) const {
+std::optional<fs::path> Resources::Resolve(const std::string& path,
+                                           const std::vector<std::string>& extensions) const {
   if (path.empty() || root.empty()) return std::nullopt;
   const fs::path relative(path);
   if (relative.is_absolute()) return std::nullopt;
@@ -65,6 +66,14 @@ void Resources::PrefetchErased(std::type_index type, const std::string& path) {
   const auto file = Resolve(path, loader->second.extensions);
   if (!file) return;
   pending.emplace(key, std::async(std::launch::async, loader->second.load, *file).share());
+}
+
+void Resources::SayMissing(std::type_index type, const std::string& path, std::string_view instead) const {
+  auto loader = loaders.find(type);
+  if (loader == loaders.end() || loader->second.extensions.empty()) return;
+  if (Resolve(path, loader->second.extensions)) return;  // there, but its loader has said what is wrong
+  Log::Notice(fmt::format("the asset {}{} is missing from {}; {}", path, loader->second.extensions.front(),
+                          root.string(), instead));
 }
 
 size_t Resources::UnloadUnusedAssets() {

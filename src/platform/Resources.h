@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -28,17 +29,17 @@ class Resources {
   // The file for a resource path with one of the extensions (".png"), looked
   // up under models/, textures/, ui/, audio/, fonts/, tables/ and the root,
   // in that order. Paths that climb out of the assets ("..") resolve to nothing.
-  [[nodiscard]] std::optional<std::filesystem::path> Resolve(const std::string& path,
-                                                             const std::vector<std::string>& extensions) const;
+  [[nodiscard]] std::optional<std::filesystem::path> Resolve(
+      const std::string& path, const std::vector<std::string>& extensions) const;
 
   // Teaches the resources how to read T from files with these extensions.
   template <typename T>
   void RegisterLoader(std::vector<std::string> extensions,
                       std::function<std::shared_ptr<T>(const std::filesystem::path&)> load) {
-    loaders[std::type_index(typeid(T))] = Loader{
-        std::move(extensions), [load = std::move(load)](const std::filesystem::path& file) {
-          return std::static_pointer_cast<void>(load(file));
-        }};
+    loaders[std::type_index(typeid(T))] =
+        Loader{std::move(extensions), [load = std::move(load)](const std::filesystem::path& file) {
+                 return std::static_pointer_cast<void>(load(file));
+               }};
   }
 
   // The asset, loaded once and shared; null when the path names no file of
@@ -47,6 +48,17 @@ class Resources {
   template <typename T>
   [[nodiscard]] std::shared_ptr<T> Load(const std::string& path) {
     return std::static_pointer_cast<T>(LoadErased(std::type_index(typeid(T)), path));
+  }
+
+  // As Load, for an asset the game needs: when no file of that kind is
+  // there, says so once even without the debug log (Log::Notice), naming
+  // the file looked for and what the player gets instead. A file that is
+  // there but broken is said by its loader.
+  template <typename T>
+  [[nodiscard]] std::shared_ptr<T> LoadNeeded(const std::string& path, std::string_view instead) {
+    auto asset = Load<T>(path);
+    if (!asset) SayMissing(std::type_index(typeid(T)), path, instead);
+    return asset;
   }
 
   // Starts reading an asset on a worker thread, so that a later Load of it
@@ -73,6 +85,7 @@ class Resources {
   };
   std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path);
   void PrefetchErased(std::type_index type, const std::string& path);
+  void SayMissing(std::type_index type, const std::string& path, std::string_view instead) const;
 
   std::filesystem::path root;
   std::map<std::type_index, Loader> loaders;

@@ -90,8 +90,8 @@ GameObject* ModelTemplate(World& world, const char* name) {
 Templates BuildTemplates(World& world) {
   Engine& engine = Engine::Get();
   Templates t;
-  if (auto model = engine.resources.Load<ModelData>("Wumble")) {
-    auto controller = engine.resources.Load<AnimatorController>("Wumble");
+  if (auto model = engine.resources.LoadNeeded<ModelData>("Wumble", "no wumbles appear")) {
+    auto controller = engine.resources.LoadNeeded<AnimatorController>("Wumble", "the wumbles do not move");
     t.wumble = &CreateModelTemplate(world, model, RenderedModelOptions(true));
     auto& animator = t.wumble->AddComponent<Animator>();
     if (controller) animator.SetController(controller);

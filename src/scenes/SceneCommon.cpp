@@ -8,6 +8,8 @@
 #include "platform/anim/Model.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/ModelRendering.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
@@ -221,10 +223,19 @@ Room BuildRoom(World& world) {
   settings.ambientLight = {0.82f, 0.65f, 0.53f, 1.0f};
   settings.skybox = SkyMaterial("Noon");
 
-  if (auto model = engine.resources.Load<ModelData>("Room")) {
+  if (auto model = engine.resources.LoadNeeded<ModelData>("Room", "the room is left empty")) {
     room.root = &InstantiateModel(world, model, nullptr, RenderedModelOptions(true));
   } else {
+    // A magenta floor where the room should be, so that the missing room
+    // shows (the console has said which file is missing or broken).
     room.root = &world.CreateObject("Room");
+    GameObject& floor = world.CreateObject("RoomStandIn", room.root);
+    auto& r = floor.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Plane({24.0f, 24.0f});
+    auto material = std::make_shared<Material>();
+    material->look = Look::Flat;
+    material->color = {1.0f, 0.0f, 1.0f, 1.0f};
+    r.sharedMaterial = std::move(material);
   }
   if (GameObject* sky = world.Find("SkyPlane")) sky->AddComponent<SkyPlaneFollowsSky>();
 

@@ -53,7 +53,7 @@ void BuildTitleCamera(World& world) {
 void BuildTitleWumbles(World& world) {
   Engine& engine = Engine::Get();
   world.CreateObject("ChangeTex").AddComponent<ChangeTex>();
-  auto model = engine.resources.Load<ModelData>("Wumble");
+  auto model = engine.resources.LoadNeeded<ModelData>("Wumble", "no wumbles appear");
   if (!model) return;
   auto controller = engine.resources.Load<AnimatorController>("Wumble");
   GameObject& stage = world.CreateObject("TitleWumbles");

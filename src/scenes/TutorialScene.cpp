@@ -91,13 +91,15 @@ TutorialLayout BuildTutorialLayout(World& world, int languageNo) {
   // The search lesson's buttons, low on the left, clear of the gesture
   // pictures in the middle.
   t.HintBtn = &b.PicButton("HintBtn", m.MainPanel, b.Words("tutorial/btn_hint"), kLeft, vec2(70.0f, -150.0f));
-  t.CamPosBtn = &b.PicButton("CamPosBtn", m.MainPanel, b.File("main/btn_campos"), kLeft, vec2(70.0f, -225.0f));
+  t.CamPosBtn =
+      &b.PicButton("CamPosBtn", m.MainPanel, b.File("main/btn_campos"), kLeft, vec2(70.0f, -225.0f));
   t.HintBtn->SetActive(false);
   t.CamPosBtn->SetActive(false);
 
   BuildTextBox(b, m);
 
-  t.SkipBtn = &b.PicButton("SkipBtn", m.canvas, b.Words("tutorial/btn_skip"), kTopRight, vec2(-66.0f, -40.0f));
+  t.SkipBtn =
+      &b.PicButton("SkipBtn", m.canvas, b.Words("tutorial/btn_skip"), kTopRight, vec2(-66.0f, -40.0f));
   t.SkipPanel = &b.Dim("SkipPanel", m.canvas, 0.5f);
   t.SkipPanel->AddComponent<Button>();  // takes the touches behind it
   GameObject& dialog = b.Pic("SkipDialog", t.SkipPanel, b.Words("tutorial/skip_panel"));
@@ -111,7 +113,8 @@ TutorialLayout BuildTutorialLayout(World& world, int languageNo) {
   t.ProloguePanel->AddComponent<Button>();
 
   t.cover = &b.Fill("TransitionGroup", m.canvas);
-  Builder::Picture(*t.cover, Builder::File("common/white"), kWhiteBorder).color = vec4(1.0f, 0.96f, 0.9f, 1.0f);
+  Builder::Picture(*t.cover, Builder::File("common/white"), kWhiteBorder).color =
+      vec4(1.0f, 0.96f, 0.9f, 1.0f);
   t.cover->AddComponent<CanvasGroup>();
   return t;
 }
@@ -162,11 +165,12 @@ void BuildTutorial(World& world) {
   // The figures: the body model of both (no wumble behaviour of the room),
   // and the parts of the god and of the tutorial's wumble.
   GameObject* figure = nullptr;
-  if (auto model = engine.resources.Load<ModelData>("Wumble")) {
+  if (auto model = engine.resources.LoadNeeded<ModelData>("Wumble", "no wumbles appear")) {
     figure = &CreateModelTemplate(world, model, RenderedModelOptions(true));
     figure->name = "godModel";
     auto& animator = figure->AddComponent<Animator>();
-    if (auto controller = engine.resources.Load<AnimatorController>("Wumble")) animator.SetController(controller);
+    if (auto controller = engine.resources.Load<AnimatorController>("Wumble"))
+      animator.SetController(controller);
   }
   world.CreateObject("ChangeTex").AddComponent<ChangeTex>();
 

@@ -70,8 +70,7 @@ std::optional<std::string> LoadColumns(const std::string& dir, const std::string
       }
     }
     if (!found) {
-      return Where(file, table.startLines.front()) + ": the header has no column \"" + column.name +
-             "\"";
+      return Where(file, table.startLines.front()) + ": the header has no column \"" + column.name + "\"";
     }
     positions.push_back(*found);
   }
@@ -96,8 +95,8 @@ std::optional<std::string> LoadColumns(const std::string& dir, const std::string
           break;
         }
       }
-      return Where(file, table.startLines[r]) + " (row " + std::to_string(r - 1) + "), column \"" +
-             missing + "\": the row has " + std::to_string(row.size()) + " cells, the header " +
+      return Where(file, table.startLines[r]) + " (row " + std::to_string(r - 1) + "), column \"" + missing +
+             "\": the row has " + std::to_string(row.size()) + " cells, the header " +
              std::to_string(header.size());
     }
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -107,35 +106,90 @@ std::optional<std::string> LoadColumns(const std::string& dir, const std::string
   return std::nullopt;
 }
 
+// A cell as a message shows it: at most 40 bytes (cut at a character's
+// start), so that a huge cell does not flood the message.
+std::string Shown(std::string_view cell) {
+  constexpr std::size_t kShown = 40;
+  if (cell.size() <= kShown) {
+    return std::string(cell);
+  }
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return std::string(cell.substr(0, cut)) + "... (" + std::to_string(cell.size()) + " bytes)";
+}
+
+std::int64_t Number(std::string_view text) {
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 // The point and wumble tables: rows 0 to 40 must exist and the number column
-// must hold a decimal integer at 1 to 40.
+// must hold a decimal integer from low to high at 1 to 40, never falling
+// from one row to the next when rising is asked for.
 std::optional<std::string> CheckIndexedTable(const std::string& file, const char* numberColumn,
-                                             const std::vector<std::string>& numbers) {
+                                             const std::vector<std::string>& numbers, std::int64_t low,
+                                             std::int64_t high, bool rising) {
   if (numbers.size() < MIN_INDEXED_ROWS) {
     return file + ": " + std::to_string(numbers.size()) + " rows after the header, " +
            std::to_string(MIN_INDEXED_ROWS) + " needed (row 0 unused, rows 1 to 40)";
   }
   for (std::size_t k = 1; k < MIN_INDEXED_ROWS; ++k) {
+    const std::string where = file + " row " + std::to_string(k) + ", column \"" + numberColumn + "\": ";
     if (!IsDecimalInteger(numbers[k])) {
-      return file + " row " + std::to_string(k) + ", column \"" + numberColumn + "\": \"" +
-             numbers[k] + "\" is not a decimal integer";
+      return where + "\"" + Shown(numbers[k]) + "\" is not a decimal integer";
+    }
+    const std::int64_t value = Number(numbers[k]);
+    if (value < low || value > high) {
+      return where + numbers[k] + " is outside " + std::to_string(low) + " to " + std::to_string(high);
+    }
+    if (rising && k > 1 && value < Number(numbers[k - 1])) {
+      return where + numbers[k] + " is less than the " + numbers[k - 1] + " of the row before";
     }
   }
   return std::nullopt;
 }
 
+// The story names its rows by number up to the last row of each text table,
+// so a table with fewer rows has lost one and every later row has moved.
+std::optional<std::string> CheckTextRows(const std::string& file, const TextData& data) {
+  const std::size_t needed = TextRowsNeeded(file);
+  if (data.RowCount() >= needed) {
+    return std::nullopt;
+  }
+  return file + ": " + std::to_string(data.RowCount()) + " rows after the header, the story needs " +
+         std::to_string(needed) + " (a row missing moves every row after it)";
+}
+
 std::vector<ColumnBinding> TextColumns(TextData& data) {
-  return {{"character", &data.character}, {"actionName", &data.actionName},
-          {"textJa", &data.textJa},       {"textEn", &data.textEn},
-          {"textTw", &data.textTw},       {"textCn", &data.textCn}};
+  return {{"character", &data.character}, {"actionName", &data.actionName}, {"textJa", &data.textJa},
+          {"textEn", &data.textEn},       {"textTw", &data.textTw},         {"textCn", &data.textCn}};
 }
 
 }  // namespace
+
+std::size_t TextRowsNeeded(std::string_view fileName) {
+  if (fileName == "TutorialData.csv") {
+    return TUTORIAL_ROWS;
+  }
+  if (fileName == "ExplainData.csv") {
+    return EXPLAIN_ROWS;
+  }
+  if (fileName == "EndingData.csv") {
+    return ENDING_ROWS;
+  }
+  return 0;
+}
 
 std::variant<TextData, DataTablesError> LoadTextData(const std::string& tablesDir,
                                                      const std::string& fileName) {
   TextData data;
   if (auto error = LoadColumns(tablesDir, fileName, TextColumns(data))) {
+    return DataTablesError{*error};
+  }
+  if (auto error = CheckTextRows(fileName, data)) {
     return DataTablesError{*error};
   }
   return data;
@@ -147,7 +201,8 @@ DataTablesResult LoadDataTables(const std::string& tablesDir) {
   if (auto error = LoadColumns(tablesDir, "PointData.csv", {{"point", &tables.pointData.point}})) {
     return DataTablesError{*error};
   }
-  if (auto error = CheckIndexedTable("PointData.csv", "point", tables.pointData.point)) {
+  if (auto error =
+          CheckIndexedTable("PointData.csv", "point", tables.pointData.point, 1, MAX_POINT_THRESHOLD, true)) {
     return DataTablesError{*error};
   }
 
@@ -164,17 +219,26 @@ DataTablesResult LoadDataTables(const std::string& tablesDir) {
                                 {"captionCn", &w.captionCn}})) {
     return DataTablesError{*error};
   }
-  if (auto error = CheckIndexedTable("WumbleData.csv", "heart", w.heart)) {
+  if (auto error = CheckIndexedTable("WumbleData.csv", "heart", w.heart, 1, MAX_HEART, false)) {
     return DataTablesError{*error};
   }
 
   if (auto error = LoadColumns(tablesDir, "TutorialData.csv", TextColumns(tables.tutorialData))) {
     return DataTablesError{*error};
   }
+  if (auto error = CheckTextRows("TutorialData.csv", tables.tutorialData)) {
+    return DataTablesError{*error};
+  }
   if (auto error = LoadColumns(tablesDir, "ExplainData.csv", TextColumns(tables.explainData))) {
     return DataTablesError{*error};
   }
+  if (auto error = CheckTextRows("ExplainData.csv", tables.explainData)) {
+    return DataTablesError{*error};
+  }
   if (auto error = LoadColumns(tablesDir, "EndingData.csv", TextColumns(tables.endingData))) {
+    return DataTablesError{*error};
+  }
+  if (auto error = CheckTextRows("EndingData.csv", tables.endingData)) {
     return DataTablesError{*error};
   }
   return tables;
@@ -260,8 +324,8 @@ std::string WumbleName(const WumbleData& data, std::size_t no, int languageNo) {
 }
 
 std::string WumbleCaption(const WumbleData& data, std::size_t no, int languageNo) {
-  return PickColumn(LanguageJapaneseFirst(languageNo), no, data.captionJa, data.captionEn,
-                    data.captionTw, data.captionCn);
+  return PickColumn(LanguageJapaneseFirst(languageNo), no, data.captionJa, data.captionEn, data.captionTw,
+                    data.captionCn);
 }
 
 std::string RowText(const TextData& data, std::size_t row, int languageNo) {

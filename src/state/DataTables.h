@@ -65,12 +65,27 @@ using DataTablesResult = std::variant<DataTables, DataTablesError>;
 // the wumble table need rows 0 to 40.
 inline constexpr std::size_t MIN_INDEXED_ROWS = 41;
 
+// The ranges the game relies on: a level's threshold is 1 to this, never
+// less than the level's before; a wumble gives 1 to MAX_HEART hearts (each
+// one an object that flies and is counted in the room).
+inline constexpr std::int64_t MAX_POINT_THRESHOLD = 100000000;
+inline constexpr std::int64_t MAX_HEART = 99;
+
+// The rows the story names by number, up to the last row of each text table.
+inline constexpr std::size_t TUTORIAL_ROWS = 136;
+inline constexpr std::size_t EXPLAIN_ROWS = 221;
+inline constexpr std::size_t ENDING_ROWS = 132;
+// Those rows for one of the text tables' files; 0 for any other file.
+[[nodiscard]] std::size_t TextRowsNeeded(std::string_view fileName);
+
 // Loads PointData.csv, WumbleData.csv, TutorialData.csv, ExplainData.csv and
 // EndingData.csv from `tablesDir`. Returns all five tables or the first fault
 // found: a missing file, a malformed CSV, a missing header column, a row with
 // fewer cells than the header, fewer than 41 rows in the point or wumble
-// table, or a `point` or `heart` cell at index 1 to 40 that is not a decimal
-// integer. Columns are found by header name; extra columns are ignored.
+// table, a `point` or `heart` cell at index 1 to 40 that is not a decimal
+// integer in its range (thresholds never falling), or a text table with
+// fewer rows than the story names. Columns are found by header name; extra
+// columns are ignored. A cell quoted in a message is cut to 40 bytes.
 [[nodiscard]] DataTablesResult LoadDataTables(const std::string& tablesDir);
 
 // Loads one text table (character, actionName, textJa, textEn, textTw,

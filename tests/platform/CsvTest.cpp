@@ -63,6 +63,8 @@ TEST(Csv, MalformedTextNamesLineAndColumn) {
       {"text after the closing quote", "a\n\"ab\"c,d\n", 2, 5},
       {"quote never closed", "a,b\n\"open,\nstill open\n", 4, 1},
       {"fault after a multi-line cell", "\"x\ny\",\"z\"q\n", 2, 7},
+      {"line ends of CR alone", "a,b\rc,d\r", 1, 4},
+      {"a CR alone after CRLF lines", "a\r\nb\rc\r\n", 2, 2},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 
 #include "platform/Resources.h"
 
+#include "platform/Log.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -93,6 +95,39 @@ TEST_F(ResourceFiles, APrefetchedAssetIsReadOnceAndSharedByTheLoad) {
   // A path that names no file is left to the load, which finds nothing.
   resources.Prefetch<TextAsset>("Wumble/Nobody/tex");
   EXPECT_FALSE(resources.Load<TextAsset>("Wumble/Nobody/tex"));
+}
+
+}  // namespace
+
+namespace {
+
+// An asset the game needs and does not find is said once, naming the file
+// looked for and what the player gets instead; one it finds says nothing.
+TEST_F(ResourceFiles, AMissingNeededAssetIsSaid) {
+  LogCapture log;
+  EXPECT_TRUE(resources.LoadNeeded<TextAsset>("Wumble/Mochi/tex", "a checker"));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_FALSE(resources.LoadNeeded<TextAsset>("Room", "the room is left empty"));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+  EXPECT_EQ(log.Lines()[0].text,
+            "the asset Room.png is missing from " + (root / "assets").string() + "; the room is left empty");
+}
+
+// Without the debug log a notice still reaches stderr, once per text, as
+// the game's own line; nothing else does.
+TEST(LogNotice, IsSaidOnStderrOnceEvenWithTheLogOff) {
+  Log::SetEnabled(false);
+  testing::internal::CaptureStderr();
+  Log::Notice("the model Room.glb cannot be used: node 0 is its own child");
+  Log::Notice("the model Room.glb cannot be used: node 0 is its own child");
+  Log::Error("a debug line");
+  Log::Notice("texture t.png: cannot be read; a checker stands in", LogLevel::Warning);
+  const std::string said = testing::internal::GetCapturedStderr();
+  Log::SetEnabled(true);
+  EXPECT_EQ(said,
+            "wumbles: the model Room.glb cannot be used: node 0 is its own child\n"
+            "wumbles: texture t.png: cannot be read; a checker stands in\n");
 }
 
 }  // namespace

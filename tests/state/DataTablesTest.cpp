@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -27,20 +28,27 @@ struct TableFiles {
         ",,,,,,,,\n";
     for (int k = 1; k <= 40; ++k) {
       point += std::to_string(k * 100) + "\n";
-      wumble += std::to_string(k % 5 + 1) + ",名" + std::to_string(k) + ",Name" +
-                std::to_string(k) + ",名" + std::to_string(k) + ",名" + std::to_string(k) +
+      wumble += std::to_string(k % 5 + 1) + ",名" + std::to_string(k) + ",Name" + std::to_string(k) + ",名" +
+                std::to_string(k) + ",名" + std::to_string(k) +
                 ",説明/二行,\"Caption, with comma\",說明,说明\n";
     }
-    const std::string text =
-        "character,actionName,textJa,textEn,textTw,textCn\n"
-        "サトコ,,こんにちは,Hello,你好,你好\n"
-        ",GoHome,,,,\n"
-        "tutorial,,\"a/b\",\"a/b\",a/b,a/b\n";
+    // Three rows worth reading, then as many as the story names.
+    const auto text = [](const std::string& file) {
+      std::string rows =
+          "character,actionName,textJa,textEn,textTw,textCn\n"
+          "サトコ,,こんにちは,Hello,你好,你好\n"
+          ",GoHome,,,,\n"
+          "tutorial,,\"a/b\",\"a/b\",a/b,a/b\n";
+      for (std::size_t r = 3; r < TextRowsNeeded(file); ++r) {
+        rows += "サトコ,,行,row,行,行\n";
+      }
+      return rows;
+    };
     t.files = {{"PointData.csv", point},
                {"WumbleData.csv", wumble},
-               {"TutorialData.csv", text},
-               {"ExplainData.csv", text},
-               {"EndingData.csv", text}};
+               {"TutorialData.csv", text("TutorialData.csv")},
+               {"ExplainData.csv", text("ExplainData.csv")},
+               {"EndingData.csv", text("EndingData.csv")}};
     return t;
   }
 
@@ -97,8 +105,7 @@ TEST(DataTables, LoadsAValidSet) {
   TempDir dir;
   dir.Write(TableFiles::Valid());
   const DataTablesResult result = LoadDataTables(dir.Path());
-  ASSERT_TRUE(std::holds_alternative<DataTables>(result))
-      << std::get<DataTablesError>(result).message;
+  ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);
   ASSERT_EQ(t.pointData.point.size(), 41U);
   EXPECT_EQ(t.pointData.point[0], "");
@@ -106,7 +113,7 @@ TEST(DataTables, LoadsAValidSet) {
   ASSERT_EQ(t.wumbleData.captionEn.size(), 41U);
   EXPECT_EQ(t.wumbleData.captionEn[3], "Caption, with comma");
   EXPECT_EQ(t.wumbleData.nameEn[40], "Name40");
-  ASSERT_EQ(t.explainData.RowCount(), 3U);
+  ASSERT_EQ(t.explainData.RowCount(), EXPLAIN_ROWS);
   EXPECT_EQ(t.explainData.character[0], "サトコ");
   EXPECT_EQ(t.explainData.actionName[1], "GoHome");
   EXPECT_EQ(t.explainData.textJa[1], "");
@@ -121,12 +128,8 @@ struct BadSet {
 
 TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
   const std::vector<BadSet> cases = {
-      {"missing point table",
-       [](TableFiles& t) { t.files.erase("PointData.csv"); },
-       {"PointData.csv"}},
-      {"missing ending table",
-       [](TableFiles& t) { t.files.erase("EndingData.csv"); },
-       {"EndingData.csv"}},
+      {"missing point table", [](TableFiles& t) { t.files.erase("PointData.csv"); }, {"PointData.csv"}},
+      {"missing ending table", [](TableFiles& t) { t.files.erase("EndingData.csv"); }, {"EndingData.csv"}},
       {"misnamed header column",
        [](TableFiles& t) {
          t.ReplaceLine("WumbleData.csv", 0,
@@ -138,9 +141,7 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
          t.ReplaceLine("ExplainData.csv", 0, "character,actionName,textJa,textEn,textTw");
        },
        {"ExplainData.csv", "\"textCn\""}},
-      {"empty file",
-       [](TableFiles& t) { t.files["TutorialData.csv"] = ""; },
-       {"TutorialData.csv", "header"}},
+      {"empty file", [](TableFiles& t) { t.files["TutorialData.csv"] = ""; }, {"TutorialData.csv", "header"}},
       {"row with too few cells",
        [](TableFiles& t) { t.ReplaceLine("TutorialData.csv", 3, "tutorial,,a,b"); },
        {"TutorialData.csv", "line 4", "row 2", "\"textTw\"", "4 cells"}},
@@ -165,6 +166,30 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
       {"point beyond 32 bits",
        [](TableFiles& t) { t.ReplaceLine("PointData.csv", 3, "99999999999"); },
        {"PointData.csv", "row 2"}},
+      {"threshold of 0",
+       [](TableFiles& t) { t.ReplaceLine("PointData.csv", 2, "0"); },
+       {"PointData.csv", "row 1", "\"point\"", "outside 1 to"}},
+      {"negative threshold",
+       [](TableFiles& t) { t.ReplaceLine("PointData.csv", 6, "-100"); },
+       {"PointData.csv", "row 5", "-100"}},
+      {"threshold falling from one level to the next",
+       [](TableFiles& t) { t.ReplaceLine("PointData.csv", 10, "150"); },
+       {"PointData.csv", "row 9", "150", "less than the 800"}},
+      {"heart of 100,000",
+       [](TableFiles& t) { t.ReplaceLine("WumbleData.csv", 7, "100000,a,b,c,d,e,f,g,h"); },
+       {"WumbleData.csv", "row 6", "\"heart\"", "100000", "outside 1 to 99"}},
+      {"heart of 0",
+       [](TableFiles& t) { t.ReplaceLine("WumbleData.csv", 40, "0,a,b,c,d,e,f,g,h"); },
+       {"WumbleData.csv", "row 39", "outside"}},
+      {"a row deleted from a story table",
+       [](TableFiles& t) { t.DropLastLine("TutorialData.csv"); },
+       {"TutorialData.csv", "135 rows", "needs 136"}},
+      {"line ends of CR alone",
+       [](TableFiles& t) {
+         std::string& text = t.files.at("PointData.csv");
+         std::replace(text.begin(), text.end(), '\n', '\r');
+       },
+       {"PointData.csv", "line 1", "CR alone"}},
       {"malformed CSV",
        [](TableFiles& t) { t.ReplaceLine("TutorialData.csv", 2, ",GoHome,\"open,,,"); },
        {"TutorialData.csv", "line", "column", "malformed"}},
@@ -184,23 +209,38 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
   }
 }
 
-TEST(DataTables, ToleratesWhatTranslatorsLeave) {
+// A cell of two megabytes is named by its start and its size, not echoed.
+TEST(DataTables, AHugeCellIsCutInTheMessage) {
   TableFiles tables = TableFiles::Valid();
-  // Index 0 may hold anything, trailing blank lines and extra columns are
-  // ignored, a negative number is still a number, and CRLF with a BOM loads.
-  tables.ReplaceLine("PointData.csv", 1, "unused");
-  tables.ReplaceLine("PointData.csv", 2, "-5");
-  tables.files["ExplainData.csv"] =
-      "\xEF\xBB\xBF"
-      "character,actionName,textJa,textEn,textTw,textCn,note\r\n"
-      "サトコ,,あ,a,a,a,for the translator\r\n\r\n\r\n";
+  tables.ReplaceLine("WumbleData.csv", 3, std::string(2 << 20, '7') + "x,a,b,c,d,e,f,g,h");
   TempDir dir;
   dir.Write(tables);
   const DataTablesResult result = LoadDataTables(dir.Path());
-  ASSERT_TRUE(std::holds_alternative<DataTables>(result))
-      << std::get<DataTablesError>(result).message;
+  ASSERT_TRUE(std::holds_alternative<DataTablesError>(result));
+  const std::string& message = std::get<DataTablesError>(result).message;
+  EXPECT_LT(message.size(), 160U) << message.substr(0, 200);
+  EXPECT_NE(message.find("WumbleData.csv row 2, column \"heart\": \"7777"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::to_string((2 << 20) + 1) + " bytes"), std::string::npos) << message;
+}
+
+TEST(DataTables, ToleratesWhatTranslatorsLeave) {
+  TableFiles tables = TableFiles::Valid();
+  // Index 0 may hold anything, trailing blank lines and extra columns are
+  // ignored, rows past those the story names are kept, equal thresholds
+  // follow one another, and CRLF with a BOM loads.
+  tables.ReplaceLine("PointData.csv", 1, "unused");
+  tables.ReplaceLine("PointData.csv", 3, "100");
+  std::string explain =
+      "\xEF\xBB\xBF"
+      "character,actionName,textJa,textEn,textTw,textCn,note\r\n";
+  for (std::size_t r = 0; r < EXPLAIN_ROWS + 2; ++r) explain += "サトコ,,あ,a,a,a,for the translator\r\n";
+  tables.files["ExplainData.csv"] = explain + "\r\n\r\n";
+  TempDir dir;
+  dir.Write(tables);
+  const DataTablesResult result = LoadDataTables(dir.Path());
+  ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);
-  EXPECT_EQ(t.explainData.RowCount(), 1U);
+  EXPECT_EQ(t.explainData.RowCount(), EXPLAIN_ROWS + 2);
   EXPECT_EQ(t.explainData.character[0], "サトコ");
   EXPECT_EQ(t.explainData.textCn[0], "a");
 }
@@ -222,14 +262,10 @@ TEST(DataTables, TheTwoLanguageRulesDifferOnlyOutsideOneToFour) {
     Language englishFirst;
   };
   const std::vector<Case> cases = {
-      {1, Language::Japanese, Language::Japanese},
-      {2, Language::English, Language::English},
-      {3, Language::Traditional, Language::Traditional},
-      {4, Language::Simplified, Language::Simplified},
-      {0, Language::English, Language::Japanese},
-      {5, Language::English, Language::Japanese},
-      {7, Language::English, Language::Japanese},
-      {-1, Language::English, Language::Japanese},
+      {1, Language::Japanese, Language::Japanese},       {2, Language::English, Language::English},
+      {3, Language::Traditional, Language::Traditional}, {4, Language::Simplified, Language::Simplified},
+      {0, Language::English, Language::Japanese},        {5, Language::English, Language::Japanese},
+      {7, Language::English, Language::Japanese},        {-1, Language::English, Language::Japanese},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LanguageJapaneseFirst(c.no), c.japaneseFirst) << "language " << c.no;
@@ -275,8 +311,7 @@ TEST(DataTables, TheShippedTablesLoad) {
     GTEST_SKIP() << "PointData.csv or WumbleData.csv not written yet in " << dir;
   }
   const DataTablesResult result = LoadDataTables(dir);
-  ASSERT_TRUE(std::holds_alternative<DataTables>(result))
-      << std::get<DataTablesError>(result).message;
+  ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);
   EXPECT_GE(t.pointData.point.size(), MIN_INDEXED_ROWS);
   EXPECT_GE(t.wumbleData.nameEn.size(), MIN_INDEXED_ROWS);

@@ -197,11 +197,15 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const nlohmann
   try {
     return Parse(json, std::move(model));
   } catch (const ParseError& e) {
-    if (error) *error = e.message;
-    Log::Errorf("AnimatorController: {}", e.message);
+    if (error)
+      *error = e.message;
+    else
+      Log::Notice(fmt::format("AnimatorController: {}", e.message));
   } catch (const nlohmann::json::exception& e) {
-    if (error) *error = e.what();
-    Log::Errorf("AnimatorController: {}", e.what());
+    if (error)
+      *error = e.what();
+    else
+      Log::Notice(fmt::format("AnimatorController: {}", e.what()));
   }
   return nullptr;
 }
@@ -211,7 +215,7 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::stri
   std::ifstream in(path);
   if (!in) {
     if (error) *error = path + ": cannot be read";
-    Log::Errorf("AnimatorController: {} cannot be read", path);
+    Log::Notice(fmt::format("AnimatorController: {} cannot be read", path));
     return nullptr;
   }
   nlohmann::json j;
@@ -219,7 +223,7 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::stri
     in >> j;
   } catch (const nlohmann::json::exception& e) {
     if (error) *error = path + ": " + e.what();
-    Log::Errorf("AnimatorController: {}: {}", path, e.what());
+    Log::Notice(fmt::format("AnimatorController: {}: {}", path, e.what()));
     return nullptr;
   }
   const std::string modelName = j.value("model", "");
@@ -227,12 +231,15 @@ std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::stri
   auto model = modelName.empty() ? nullptr : LoadModelShared(modelPath);
   if (!model) {
     if (error) *error = path + ": its model '" + modelName + "' cannot be loaded";
-    Log::Errorf("AnimatorController: {}: its model '{}' cannot be loaded", path, modelName);
+    Log::Notice(fmt::format("AnimatorController: {}: its model '{}' cannot be loaded", path, modelName));
     return nullptr;
   }
   std::string why;
   auto c = ParseAnimatorController(j, model, &why);
-  if (!c && error) *error = path + ": " + why;
+  if (!c) {
+    if (error) *error = path + ": " + why;
+    Log::Notice(fmt::format("AnimatorController: {}: {}", path, why));
+  }
   return c;
 }
 

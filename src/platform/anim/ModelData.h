@@ -130,6 +130,11 @@ struct ModelData {
 // cannot be read or is not glTF 2.0.
 [[nodiscard]] std::shared_ptr<const ModelData> LoadModel(const std::string& path,
                                                          std::string* error = nullptr);
+// The same from a file's bytes; name (ending .glb for binary glTF) stands
+// for the file in messages and is where external buffers are looked for.
+[[nodiscard]] std::shared_ptr<const ModelData> LoadModelFromMemory(const std::vector<uint8_t>& bytes,
+                                                                   const std::string& name,
+                                                                   std::string* error = nullptr);
 // The same, shared: a second load of the same path gives the same data
 // while anyone still holds it.
 [[nodiscard]] std::shared_ptr<const ModelData> LoadModelShared(const std::string& path);

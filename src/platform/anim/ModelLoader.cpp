@@ -1,6 +1,7 @@
 #include "platform/anim/ModelData.h"
 
 #include "platform/Log.h"
+#include "platform/render/Texture.h"
 
 #include <tiny_gltf.h>
 #include <nlohmann/json.hpp>
@@ -90,6 +91,135 @@ mat4 MirrorMat(const mat4& m) {
   return s * m * s;
 }
 
+// The most elements one accessor may hold: more than any model of the game
+// has by far, and few enough that reading them cannot exhaust memory.
+constexpr size_t kMaxAccessorElements = size_t{1} << 20;
+
+template <typename T>
+bool InRange(int index, const std::vector<T>& items) {
+  return index >= 0 && static_cast<size_t>(index) < items.size();
+}
+
+// The bytes one element of an accessor takes, 0 for an unknown type.
+size_t ElementSize(const tinygltf::Accessor& a) {
+  const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+  const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+  return comps > 0 && csize > 0 ? static_cast<size_t>(comps) * static_cast<size_t>(csize) : 0;
+}
+
+// What is wrong with one accessor, or empty: its view and buffer exist, its
+// elements are of a known type, and the last of them ends inside its view
+// and buffer (computed so that no product or sum can wrap).
+std::string CheckAccessor(const tinygltf::Model& m, size_t index) {
+  const tinygltf::Accessor& a = m.accessors[index];
+  const std::string name = "accessor " + std::to_string(index);
+  const size_t element = ElementSize(a);
+  if (element == 0) return name + " has an unknown type";
+  if (a.count > kMaxAccessorElements)
+    return name + " has " + std::to_string(a.count) + " elements, more than " +
+           std::to_string(kMaxAccessorElements);
+  if (a.bufferView < 0) return {};  // all zeros
+  if (!InRange(a.bufferView, m.bufferViews)) return name + " names a buffer view out of range";
+  const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (!InRange(v.buffer, m.buffers)) return name + "'s buffer view names a buffer out of range";
+  const size_t bufferSize = m.buffers[static_cast<size_t>(v.buffer)].data.size();
+  if (v.byteOffset > bufferSize || v.byteLength > bufferSize - v.byteOffset)
+    return name + "'s buffer view runs past its buffer";
+  const size_t stride = v.byteStride ? v.byteStride : element;
+  if (stride < element) return name + " has a stride shorter than its elements";
+  if (a.count == 0) return {};
+  if (a.byteOffset > v.byteLength || element > v.byteLength - a.byteOffset)
+    return name + " reads past its buffer view";
+  const size_t room = v.byteLength - a.byteOffset - element;  // bytes left after the first element
+  if ((a.count - 1) > room / stride) return name + " reads past its buffer view";
+  return {};
+}
+
+// What is wrong with the file as a whole, or empty: every index names
+// something that exists, every accessor stays inside its buffer, the node
+// tree is a tree (no node is its own descendant or has two parents) and the
+// scene's top nodes are nodes without parents.
+std::string CheckModel(const tinygltf::Model& m) {
+  for (size_t i = 0; i < m.accessors.size(); ++i)
+    if (std::string why = CheckAccessor(m, i); !why.empty()) return why;
+  const auto accessorOk = [&](int index) { return InRange(index, m.accessors); };
+  for (size_t i = 0; i < m.meshes.size(); ++i) {
+    const std::string name = "mesh " + std::to_string(i);
+    for (const tinygltf::Primitive& p : m.meshes[i].primitives) {
+      size_t vertices = 0;
+      bool first = true;
+      for (const auto& [attribute, index] : p.attributes) {
+        if (!accessorOk(index)) return name + "'s " + attribute + " names an accessor out of range";
+        const size_t count = m.accessors[static_cast<size_t>(index)].count;
+        if (!first && count != vertices) return name + "'s attributes have different counts";
+        vertices = count;
+        first = false;
+      }
+      if (p.indices != -1 && !accessorOk(p.indices)) return name + "'s indices name an accessor out of range";
+      if (p.indices >= 0 && m.accessors[static_cast<size_t>(p.indices)].bufferView < 0)
+        return name + "'s indices have no buffer view";
+      if (p.material != -1 && !InRange(p.material, m.materials))
+        return name + " names a material out of range";
+    }
+  }
+  for (size_t i = 0; i < m.skins.size(); ++i) {
+    const tinygltf::Skin& s = m.skins[i];
+    for (int j : s.joints)
+      if (!InRange(j, m.nodes)) return "skin " + std::to_string(i) + " names a joint out of range";
+    if (s.inverseBindMatrices != -1 && !accessorOk(s.inverseBindMatrices))
+      return "skin " + std::to_string(i) + " names an accessor out of range";
+  }
+  for (size_t i = 0; i < m.textures.size(); ++i)
+    if (m.textures[i].source != -1 && !InRange(m.textures[i].source, m.images))
+      return "texture " + std::to_string(i) + " names an image out of range";
+  for (const tinygltf::Animation& a : m.animations)
+    for (const tinygltf::AnimationSampler& s : a.samplers)
+      if (!accessorOk(s.input) || !accessorOk(s.output))
+        return "clip " + a.name + " names an accessor out of range";
+
+  std::vector<int> parent(m.nodes.size(), -1);
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    const tinygltf::Node& n = m.nodes[i];
+    const std::string name = "node " + std::to_string(i);
+    if (n.mesh != -1 && !InRange(n.mesh, m.meshes)) return name + " names a mesh out of range";
+    if (n.skin != -1 && !InRange(n.skin, m.skins)) return name + " names a skin out of range";
+    for (int c : n.children) {
+      if (!InRange(c, m.nodes)) return name + " has a child out of range";
+      if (static_cast<size_t>(c) == i) return name + " is its own child";
+      if (parent[static_cast<size_t>(c)] >= 0) return "node " + std::to_string(c) + " has two parents";
+      parent[static_cast<size_t>(c)] = static_cast<int>(i);
+    }
+  }
+  // With one parent each, a node is its own descendant exactly when walking
+  // up from it never reaches a node without a parent.
+  std::vector<char> state(m.nodes.size(), 0);  // 0 not seen, 1 on the walk, 2 reaches a top
+  for (size_t i = 0; i < m.nodes.size(); ++i) {
+    std::vector<size_t> walk;
+    size_t at = i;
+    while (state[at] == 0 && parent[at] >= 0) {
+      state[at] = 1;
+      walk.push_back(at);
+      at = static_cast<size_t>(parent[at]);
+    }
+    if (state[at] == 1) return "node " + std::to_string(at) + " is its own descendant";
+    state[at] = 2;
+    for (size_t w : walk) state[w] = 2;
+  }
+  if (m.defaultScene < -1 || (m.defaultScene >= 0 && !InRange(m.defaultScene, m.scenes)))
+    return "the default scene is out of range";
+  for (size_t i = 0; i < m.scenes.size(); ++i) {
+    std::vector<char> seen(m.nodes.size(), 0);
+    for (int r : m.scenes[i].nodes) {
+      const std::string name = "scene " + std::to_string(i);
+      if (!InRange(r, m.nodes)) return name + " names a top node out of range";
+      if (parent[static_cast<size_t>(r)] >= 0)
+        return name + "'s top node " + std::to_string(r) + " has a parent";
+      if (seen[static_cast<size_t>(r)]++) return name + " names node " + std::to_string(r) + " twice";
+    }
+  }
+  return {};
+}
+
 // Reads an accessor as floats (normalised integers become 0..1), n per element.
 bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int n, std::vector<float>& out,
                 std::string& err) {
@@ -103,6 +233,11 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int n, std::vector<
     err = "accessor has " + std::to_string(comps) + " components, wanted " + std::to_string(n);
     return false;
   }
+  // CheckModel has made sure that every element lies inside the buffer.
+  if (const std::string why = CheckAccessor(m, static_cast<size_t>(accessorIndex)); !why.empty()) {
+    err = why;
+    return false;
+  }
   out.assign(a.count * static_cast<size_t>(n), 0.0f);
   if (a.sparse.isSparse) Log::Warning("LoadModel: sparse accessors are read without their sparse values");
   if (a.bufferView < 0) return true;  // all zeros
@@ -111,10 +246,6 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int n, std::vector<
   const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   const size_t stride = v.byteStride ? v.byteStride : static_cast<size_t>(csize * n);
   const size_t base = v.byteOffset + a.byteOffset;
-  if (a.count > 0 && base + stride * (a.count - 1) + static_cast<size_t>(csize * n) > b.data.size()) {
-    err = "accessor reads past its buffer";
-    return false;
-  }
   for (size_t i = 0; i < a.count; ++i) {
     const uint8_t* p = b.data.data() + base + stride * i;
     for (int c = 0; c < n; ++c) {
@@ -161,9 +292,23 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int n, std::vector<
 }
 
 bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32_t>& out, std::string& err) {
+  if (accessorIndex < 0 || accessorIndex >= static_cast<int>(m.accessors.size())) {
+    err = "indices name an accessor out of range";
+    return false;
+  }
   const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(accessorIndex)];
-  if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-    err = "float indices";
+  if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+      a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+      a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+    err = "indices are not unsigned integers";
+    return false;
+  }
+  if (const std::string why = CheckAccessor(m, static_cast<size_t>(accessorIndex)); !why.empty()) {
+    err = why;
+    return false;
+  }
+  if (a.bufferView < 0 || tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != 1) {
+    err = "indices are not one integer each in a buffer view";
     return false;
   }
   // Integer indices read exactly through the float path only up to 2^24;
@@ -173,10 +318,6 @@ bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32
   const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   const size_t stride = v.byteStride ? v.byteStride : static_cast<size_t>(csize);
   const size_t base = v.byteOffset + a.byteOffset;
-  if (a.count > 0 && base + stride * (a.count - 1) + static_cast<size_t>(csize) > b.data.size()) {
-    err = "indices read past their buffer";
-    return false;
-  }
   out.resize(a.count);
   for (size_t i = 0; i < a.count; ++i) {
     const uint8_t* p = b.data.data() + base + stride * i;
@@ -452,25 +593,119 @@ std::shared_ptr<ModelData> Convert(const tinygltf::Model& m, const std::string& 
 
 }  // namespace
 
-std::shared_ptr<const ModelData> LoadModel(const std::string& path, std::string* error) {
+namespace {
+
+// Decodes the pictures inside a model through the game's own picture
+// reader, which refuses a header claiming an absurd size before decoding.
+bool LoadImage(tinygltf::Image* image, const int index, std::string* err, std::string* /*warn*/,
+               int wantWidth, int wantHeight, const unsigned char* bytes, int size, void* /*user*/) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const std::string why =
+      DecodePicture(bytes, size > 0 ? static_cast<size_t>(size) : 0, kMaxPictureSide, false, w, h, rgba);
+  const std::string name = "image " + std::to_string(index);
+  if (!why.empty() || (wantWidth > 0 && wantWidth != w) || (wantHeight > 0 && wantHeight != h)) {
+    if (err) *err += name + " " + (why.empty() ? "is not the size the file gives it" : why);
+    return false;
+  }
+  image->width = w;
+  image->height = h;
+  image->component = 4;
+  image->bits = 8;
+  image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image->image = std::move(rgba);
+  return true;
+}
+
+// A model's external buffers and pictures are read only from regular files
+// beside it or below it (never an absolute path, never out through "..");
+// a model read from memory reads none.
+struct ModelFolder {
+  std::filesystem::path dir;
+  bool any = false;
+};
+
+bool ExternalFileExists(const std::string& file, void* user) {
+  const auto* folder = static_cast<const ModelFolder*>(user);
+  if (!folder->any) return false;
+  // By the path as written, so that a model linked in from elsewhere reads
+  // what lies beside the link.
+  std::error_code ec;
+  const std::filesystem::path at = std::filesystem::absolute(file, ec).lexically_normal();
+  if (ec || !std::filesystem::is_regular_file(at, ec)) return false;
+  const std::filesystem::path relative = at.lexically_relative(folder->dir);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+std::string KeepPath(const std::string& file, void*) { return file; }
+
+bool ReadExternalFile(std::vector<unsigned char>* out, std::string* err, const std::string& file,
+                      void* user) {
+  if (!ExternalFileExists(file, user)) {
+    if (err) *err += "the file " + file + " may not be read";
+    return false;
+  }
+  return tinygltf::ReadWholeFile(out, err, file, nullptr);
+}
+
+bool WriteNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+  return false;
+}
+
+std::shared_ptr<const ModelData> Load(const std::string& path, const std::vector<uint8_t>* bytes,
+                                      std::string* error) {
   tinygltf::TinyGLTF loader;
   loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
+  loader.SetImageLoader(LoadImage, nullptr);
+  ModelFolder folder;
+  if (!bytes) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    folder.dir = std::filesystem::absolute(dir, ec).lexically_normal();
+    folder.any = !ec;
+  }
+  loader.SetFsCallbacks({ExternalFileExists, KeepPath, ReadExternalFile, WriteNothing, &folder});
   tinygltf::Model model;
   std::string err, warn;
   const std::string ext = std::filesystem::path(path).extension().string();
+  const bool binary = ext == ".glb" || ext == ".GLB";
   bool ok = false;
-  if (ext == ".glb" || ext == ".GLB")
+  if (bytes) {
+    const std::string base = std::filesystem::path(path).parent_path().string();
+    const auto size = static_cast<unsigned>(std::min<size_t>(bytes->size(), 0xffffffffu));
+    if (binary)
+      ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes->data(), size, base);
+    else
+      ok = loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes->data()), size,
+                                      base);
+  } else if (binary) {
     ok = loader.LoadBinaryFromFile(&model, &err, &warn, path);
-  else
+  } else {
     ok = loader.LoadASCIIFromFile(&model, &err, &warn, path);
-  if (ok) {
-    auto data = Convert(model, path, err);
-    if (data) return data;
   }
-  const std::string message = "LoadModel: " + path + ": " + (err.empty() ? "cannot be read" : err);
-  Log::Error(message);
-  if (error) *error = message;
+  if (ok) {
+    err = CheckModel(model);
+    if (err.empty())
+      if (auto data = Convert(model, path, err)) return data;
+  }
+  while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+  if (const size_t line = err.find('\n'); line != std::string::npos) err.resize(line);
+  if (err.empty()) err = "it cannot be read";
+  Log::Notice("the model " + path + " cannot be used: " + err);
+  if (error) *error = "LoadModel: " + path + ": " + err;
   return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const ModelData> LoadModel(const std::string& path, std::string* error) {
+  return Load(path, nullptr, error);
+}
+
+std::shared_ptr<const ModelData> LoadModelFromMemory(const std::vector<uint8_t>& bytes,
+                                                     const std::string& name, std::string* error) {
+  return Load(name, &bytes, error);
 }
 
 std::shared_ptr<const ModelData> LoadModelShared(const std::string& path) {

@@ -2,8 +2,8 @@
 
 #include "platform/Log.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include "platform/audio/VorbisReader.h"
+#include "platform/audio/WavBytes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,10 @@
 
 namespace platform {
 
+// A sound decoded whole is at most this long (15 minutes at 48 kHz): a
+// damaged file whose pages promise more ends there instead of filling memory.
+constexpr size_t kMaxDecodedFrames = size_t{48000} * 60 * 15;
+
 // One file's decode: run at most once, on a worker (Prefetch) or on the
 // game thread (Samples before the worker started).
 struct ClipDecode {
@@ -28,24 +32,18 @@ struct ClipDecode {
   std::shared_future<void> done;  // last: waited for before the rest goes
 
   void Run() {
-    int ch = 0, rate = 0;
-    short* data = nullptr;
-    const int frames = stb_vorbis_decode_filename(path.c_str(), &ch, &rate, &data);
-    if (frames <= 0 || !data) {
-      Log::Error("LoadAudioClip: " + path + ": the sound cannot be decoded");
-      std::free(data);
+    VorbisReader reader;
+    std::string why;
+    if (!reader.OpenFile(path, &why)) {
+      Log::Notice("LoadAudioClip: " + path + ": the sound cannot be decoded (" + why + ")");
       return;
     }
-    const auto n = static_cast<size_t>(frames);
-    if (ch > 2) {
-      // Keep the first two channels.
-      out.resize(n * 2);
-      for (size_t f = 0; f < n; ++f)
-        for (size_t c = 0; c < 2; ++c) out[f * 2 + c] = data[f * static_cast<size_t>(ch) + c];
-    } else {
-      out.assign(data, data + n * static_cast<size_t>(ch));
+    if (reader.OutputChannels() != channels) {
+      Log::Notice("LoadAudioClip: " + path + ": the sound's channels changed since it was read");
+      return;
     }
-    std::free(data);
+    out = reader.ReadAll(kMaxDecodedFrames);
+    if (out.empty()) Log::Notice("LoadAudioClip: " + path + ": the sound cannot be decoded");
   }
   ~ClipDecode() {
     if (done.valid()) done.wait();
@@ -94,7 +92,7 @@ namespace {
 
 std::shared_ptr<AudioClip> Fail(const std::string& path, const std::string& why, std::string* error) {
   const std::string message = "LoadAudioClip: " + path + ": " + why;
-  Log::Error(message);
+  Log::Notice(message);
   if (error) *error = message;
   return nullptr;
 }
@@ -109,7 +107,12 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 std::shared_ptr<AudioClip> ReadWav(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(path, "cannot be read", error);
-  std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ReadWavBytes(d, path, error);
+}
+
+std::shared_ptr<AudioClip> ReadWavBytes(const std::vector<uint8_t>& d, const std::string& path,
+                                        std::string* error) {
   if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
     return Fail(path, "not a WAV file", error);
   int channels = 0, rate = 0, bits = 0, format = 0;

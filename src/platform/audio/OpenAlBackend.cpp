@@ -5,8 +5,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include "platform/audio/VorbisReader.h"
 
 #include <algorithm>
 #include <map>
@@ -30,7 +29,7 @@ bool Streams(const AudioClip& c) {
 
 // One playing piece of music: its decoder and the buffers queued on its source.
 struct Stream {
-  stb_vorbis* decoder = nullptr;
+  VorbisReader decoder;
   ALuint buffers[kStreamBuffers] = {};
   bool loop = false;
   bool ended = false;  // the decoder has given everything (not looping)
@@ -39,20 +38,19 @@ struct Stream {
   Stream() = default;
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
-  ~Stream() {
-    alDeleteBuffers(kStreamBuffers, buffers);
-    if (decoder) stb_vorbis_close(decoder);
-  }
+  ~Stream() { alDeleteBuffers(kStreamBuffers, buffers); }
 
   [[nodiscard]] static std::unique_ptr<Stream> Open(const AudioClip& c) {
-    int failure = 0;
-    stb_vorbis* decoder = stb_vorbis_open_filename(c.source.c_str(), &failure, nullptr);
-    if (!decoder) {
-      Log::Error("LoadAudioClip: " + c.source + ": the sound cannot be decoded");
+    auto st = std::make_unique<Stream>();
+    std::string why;
+    if (!st->decoder.OpenFile(c.source, &why)) {
+      Log::Notice("LoadAudioClip: " + c.source + ": the sound cannot be decoded (" + why + ")");
       return nullptr;
     }
-    auto st = std::make_unique<Stream>();
-    st->decoder = decoder;
+    if (st->decoder.OutputChannels() != c.channels) {
+      Log::Notice("LoadAudioClip: " + c.source + ": the sound's channels changed since it was read");
+      return nullptr;
+    }
     alGenBuffers(kStreamBuffers, st->buffers);
     return st;
   }
@@ -65,8 +63,7 @@ struct Stream {
     int got = 0;
     bool wrapped = false;
     while (got < kStreamFrames) {
-      const int n = stb_vorbis_get_samples_short_interleaved(
-          decoder, ch, scratch.data() + static_cast<size_t>(got) * ch, (kStreamFrames - got) * ch);
+      const int n = decoder.ReadFrames(scratch.data() + static_cast<size_t>(got) * ch, kStreamFrames - got);
       if (n > 0) {
         got += n;
         wrapped = false;
@@ -78,7 +75,10 @@ struct Stream {
         ended = true;
         break;
       }
-      stb_vorbis_seek_start(decoder);
+      if (!decoder.Seek(0)) {
+        ended = true;
+        break;
+      }
       wrapped = true;
     }
     if (got == 0) return false;
@@ -93,9 +93,9 @@ struct Stream {
     alSourcei(source, AL_BUFFER, 0);
     ended = false;
     const auto frame =
-        static_cast<unsigned>(std::clamp(static_cast<double>(offset) * c.sampleRate, 0.0,
+        static_cast<uint64_t>(std::clamp(static_cast<double>(offset) * c.sampleRate, 0.0,
                                          static_cast<double>(c.frames() > 0 ? c.frames() - 1 : 0)));
-    if (!stb_vorbis_seek(decoder, frame)) stb_vorbis_seek_start(decoder);
+    (void)decoder.Seek(frame);
     int queued = 0;
     for (ALuint b : buffers) {
       if (!Fill(c, b)) break;

@@ -1,11 +1,15 @@
 #include "platform/render/Material.h"
+#include "platform/render/MaterialJson.h"
 
 #include "platform/Log.h"
 #include "platform/render/Texture.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace platform {
@@ -46,15 +50,23 @@ vec2 Material::GetTextureOffset(std::string_view property) const {
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& path) {
-  auto m = std::make_shared<Material>();
-  m->name = path;
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::Warningf("material {}: cannot be read; a plain material stands in", path);
+    auto m = std::make_shared<Material>();
+    m->name = path;
+    Log::Notice(fmt::format("material {}: cannot be read; a plain material stands in", path),
+                LogLevel::Warning);
     return m;
   }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseMaterial(text, path);
+}
+
+std::shared_ptr<Material> ParseMaterial(std::string_view text, const std::string& path) {
+  auto m = std::make_shared<Material>();
+  m->name = path;
   try {
-    const nlohmann::json j = nlohmann::json::parse(in);
+    const nlohmann::json j = nlohmann::json::parse(text);
     auto color = [&](const char* key, vec4& out) {
       if (!j.contains(key)) return;
       const auto& a = j.at(key);
@@ -76,10 +88,20 @@ std::shared_ptr<Material> Material::Load(const std::string& path) {
     m->reflectivity = j.value("reflectivity", m->reflectivity);
     m->smoothness = j.value("smoothness", m->smoothness);
     m->doubleSided = j.value("doubleSided", m->doubleSided);
-    if (j.contains("texture"))
-      m->mainTexture = Texture::LoadCached(AssetPath(j.at("texture").get<std::string>()));
+    if (j.contains("texture")) {
+      // A picture under assets/ only.
+      const std::filesystem::path texture(j.at("texture").get<std::string>());
+      const bool inside =
+          texture.is_relative() &&
+          std::none_of(texture.begin(), texture.end(), [](const auto& part) { return part == ".."; });
+      if (inside)
+        m->mainTexture = Texture::LoadCached(AssetPath(texture.string()));
+      else
+        Log::Notice(fmt::format("material {}: the texture {} is outside the assets", path, texture.string()),
+                    LogLevel::Warning);
+    }
   } catch (const std::exception& e) {
-    Log::Warningf("material {}: {}", path, e.what());
+    Log::Notice(fmt::format("material {}: {}", path, e.what()), LogLevel::Warning);
   }
   return m;
 }

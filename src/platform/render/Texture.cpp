@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -64,34 +67,67 @@ void FillChecker(std::vector<uint8_t>& pixels, int w, int h) {
       if (((x / block) + (y / block)) % 2 == 0) pixels[(static_cast<size_t>(y) * w + x) * 4 + 1] = 0;
 }
 
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Decodes a picture file into RGBA rows from the bottom; empty when it
 // could, else why not (unreadable, or no longer the size its header had).
 // Logs nothing, so that workers may run it.
 std::string DecodeFile(const std::string& path, int expectW, int expectH, std::vector<uint8_t>& out) {
-  int w = 0, h = 0, n = 0;
-  // This thread's flag only: model loads on workers decode with stb too.
-  stbi_set_flip_vertically_on_load_thread(1);
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  stbi_set_flip_vertically_on_load_thread(0);
-  if (!data) return fmt::format("cannot be decoded ({})", stbi_failure_reason());
-  std::string why;
-  if (w == expectW && h == expectH)
-    out.assign(data, data + static_cast<size_t>(w) * h * 4);
-  else
-    why = fmt::format("is {}x{} now, was {}x{}", w, h, expectW, expectH);
-  stbi_image_free(data);
-  return why;
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  std::string why = DecodePicture(bytes.data(), bytes.size(), kMaxPictureSide, true, w, h, px);
+  if (!why.empty()) return why;
+  if (w != expectW || h != expectH) return fmt::format("is {}x{} now, was {}x{}", w, h, expectW, expectH);
+  out = std::move(px);
+  return {};
 }
 
 }  // namespace
+
+std::string DecodePicture(const uint8_t* bytes, size_t size, int maxSide, bool bottomRowFirst, int& width,
+                          int& height, std::vector<uint8_t>& rgba) {
+  width = height = 0;
+  if (size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return "cannot be read";
+  int w = 0, h = 0, n = 0;
+  const int length = static_cast<int>(size);
+  if (!stbi_info_from_memory(bytes, length, &w, &h, &n))
+    return fmt::format("cannot be decoded ({})", stbi_failure_reason());
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+    return fmt::format("says it is {}x{}, more than the {}x{} a picture may be", w, h, maxSide, maxSide);
+  // This thread's flag only: model loads on workers decode with stb too.
+  stbi_set_flip_vertically_on_load_thread(bottomRowFirst ? 1 : 0);
+  unsigned char* data = stbi_load_from_memory(bytes, length, &w, &h, &n, 4);
+  stbi_set_flip_vertically_on_load_thread(0);
+  if (!data) return fmt::format("cannot be decoded ({})", stbi_failure_reason());
+  width = w;
+  height = h;
+  rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return {};
+}
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   // Only the header now: the pixels are decoded when the picture is first
   // drawn (or its pixels asked for), so that the pictures of panels never
   // opened cost neither the decode nor the memory.
   int w = 0, h = 0, n = 0;
-  if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
-    Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason());
+  const bool readable = stbi_info(path.c_str(), &w, &h, &n) && w > 0 && h > 0;
+  if (!readable || w > kMaxPictureSide || h > kMaxPictureSide) {
+    if (readable)
+      Log::Notice(fmt::format("texture {}: says it is {}x{}, more than the {}x{} a picture may be; a checker "
+                              "stands in",
+                              path, w, h, kMaxPictureSide, kMaxPictureSide),
+                  LogLevel::Warning);
+    else if (std::error_code ec; std::filesystem::exists(path, ec))
+      Log::Notice(
+          fmt::format("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason()),
+          LogLevel::Warning);
+    else  // the checker shows it; the scenes say which missing files matter
+      Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason());
     auto t = std::make_shared<Texture>(8, 8);
     FillChecker(t->pixels, 8, 8);
     t->filter = TextureFilter::Nearest;
@@ -120,8 +156,11 @@ void Texture::FinishDecode(const std::string& why) {
   dirty = true;
   if (why.empty()) return;
   // Broken past its header, or changed or gone since: a visible stand-in,
-  // kept, as there is nothing to read again.
-  Log::Warningf("texture {}: {}; a checker stands in", name, why);
+  // kept, as there is nothing to read again. Small, whatever the header
+  // claimed, so that a lying header costs nothing.
+  Log::Notice(fmt::format("texture {}: {}; a checker stands in", name, why), LogLevel::Warning);
+  width = std::min(width, kMaxStandInSide);
+  height = std::min(height, kMaxStandInSide);
   FillChecker(pixels, width, height);
   failed = true;
   fromFile = false;

@@ -17,6 +17,19 @@ namespace platform {
 // Absolute path of a file under assets/ (WUMBLES_ASSET_DIR overrides the folder).
 [[nodiscard]] std::string AssetPath(std::string_view relative);
 
+// The largest picture side read from a file; a header claiming more is
+// refused before anything is decoded.
+constexpr int kMaxPictureSide = 8192;
+// The largest side of the checker that stands in for a broken picture.
+constexpr int kMaxStandInSide = 64;
+
+// Decodes a picture file's bytes (PNG, JPEG, ...) into RGBA rows, from the
+// bottom row when bottomRowFirst. Looks at the header first and refuses a
+// side of 0 or above maxSide. Empty when it could, else why not; logs
+// nothing, so that workers may run it.
+[[nodiscard]] std::string DecodePicture(const uint8_t* bytes, size_t size, int maxSide, bool bottomRowFirst,
+                                        int& width, int& height, std::vector<uint8_t>& rgba);
+
 enum class TextureFormat { RGBA8, R8 };
 enum class TextureFilter { Linear, Nearest };
 enum class TextureWrap { Clamp, Repeat };

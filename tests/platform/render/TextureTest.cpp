@@ -91,6 +91,51 @@ TEST(TextureFiles, BrokenFilesTurnIntoACheckerWithAWarning) {
   }
 }
 
+// A PNG of a few hundred bytes whose header claims a huge picture: its
+// signature, the header chunk with the given size, a few bytes of data that
+// do not decode, and the end chunk (stb_image does not check the sums).
+std::string PictureBomb(uint32_t w, uint32_t h) {
+  const auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  const auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(static_cast<uint32_t>(data.size())) + type + data + be32(0);
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += chunk("IHDR", be32(w) + be32(h) + std::string{8, 6, 0, 0, 0});
+  png += chunk("IDAT", std::string(230, '\x55'));
+  png += chunk("IEND", "");
+  return png;
+}
+
+// A header claiming more than 8192 on a side is refused before anything is
+// decoded; one within it whose data is broken decodes to a small checker,
+// whatever its header said.
+TEST(TextureFiles, APictureBombStaysSmall) {
+  struct Case {
+    uint32_t w, h;
+    bool failsAtOnce;
+  };
+  const Case cases[] = {{8193, 8193, true}, {1, 100000, true}, {40000, 2, true}, {8192, 8192, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const std::string file = (TempDir() / "bomb.png").string();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << PictureBomb(c.w, c.h);
+    EXPECT_LT(std::filesystem::file_size(file), 300u);
+    LogCapture log;
+    const auto t = Texture::Load(file);
+    EXPECT_EQ(t->LoadFailed(), c.failsAtOnce);
+    EXPECT_TRUE(IsChecker(*t));
+    EXPECT_TRUE(t->LoadFailed());
+    EXPECT_LE(t->Width(), kMaxStandInSide);
+    EXPECT_LE(t->Height(), kMaxStandInSide);
+    EXPECT_LE(t->Pixels().size(), size_t{kMaxStandInSide} * kMaxStandInSide * 4);
+    EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
+                            [&](const LogLine& l) { return l.text.find(file) != std::string::npos; }));
+  }
+}
+
 // Several pictures decoded at once on workers come out as one by one would,
 // a broken one as the checker with its warning; the decoded and the
 // pictures made in code are left as they are.
