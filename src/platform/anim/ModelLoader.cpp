@@ -1,5 +1,6 @@
 #include "platform/anim/ModelData.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 
 #include <tiny_gltf.h>
@@ -452,17 +453,51 @@ std::shared_ptr<ModelData> Convert(const tinygltf::Model& m, const std::string& 
 
 }  // namespace
 
+namespace {
+
+// The files a model names (buffers, pictures) are read through the same
+// file I/O as the model.
+tinygltf::FsCallbacks AssetFileCallbacks() {
+  tinygltf::FsCallbacks fs{};
+  fs.FileExists = [](const std::string& file, void*) { return AssetFileExists(file); };
+  fs.ExpandFilePath = [](const std::string& file, void*) { return file; };
+  fs.ReadWholeFile = [](std::vector<unsigned char>* out, std::string* err, const std::string& file, void*) {
+    const auto bytes = ReadAssetFile(file);
+    if (!bytes) {
+      if (err) *err += "cannot read " + file + "\n";
+      return false;
+    }
+    out->assign(bytes->begin(), bytes->end());
+    return true;
+  };
+  fs.WriteWholeFile = [](std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "models are not written\n";
+    return false;
+  };
+  return fs;
+}
+
+}  // namespace
+
 std::shared_ptr<const ModelData> LoadModel(const std::string& path, std::string* error) {
   tinygltf::TinyGLTF loader;
   loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
+  loader.SetFsCallbacks(AssetFileCallbacks());
   tinygltf::Model model;
   std::string err, warn;
   const std::string ext = std::filesystem::path(path).extension().string();
+  const std::string baseDir = std::filesystem::path(path).parent_path().string();
+  const auto bytes = ReadAssetFile(path);
   bool ok = false;
-  if (ext == ".glb" || ext == ".GLB")
-    ok = loader.LoadBinaryFromFile(&model, &err, &warn, path);
+  if (!bytes)
+    err = "cannot be read";
+  else if (ext == ".glb" || ext == ".GLB")
+    ok = loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                     reinterpret_cast<const unsigned char*>(bytes->data()),
+                                     static_cast<unsigned>(bytes->size()), baseDir);
   else
-    ok = loader.LoadASCIIFromFile(&model, &err, &warn, path);
+    ok = loader.LoadASCIIFromString(&model, &err, &warn, bytes->data(), static_cast<unsigned>(bytes->size()),
+                                    baseDir);
   if (ok) {
     auto data = Convert(model, path, err);
     if (data) return data;

@@ -1,3 +1,4 @@
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +32,7 @@ bool Streams(const AudioClip& c) {
 
 // One playing piece of music: its decoder and the buffers queued on its source.
 struct Stream {
+  std::string file;  // the whole compressed file, which the decoder reads from
   stb_vorbis* decoder = nullptr;
   ALuint buffers[kStreamBuffers] = {};
   bool loop = false;
@@ -46,13 +49,16 @@ struct Stream {
 
   [[nodiscard]] static std::unique_ptr<Stream> Open(const AudioClip& c) {
     int failure = 0;
-    stb_vorbis* decoder = stb_vorbis_open_filename(c.source.c_str(), &failure, nullptr);
-    if (!decoder) {
+    auto st = std::make_unique<Stream>();
+    st->file = ReadAssetFile(c.source).value_or(std::string());
+    st->decoder = st->file.empty()
+                      ? nullptr
+                      : stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(st->file.data()),
+                                               static_cast<int>(st->file.size()), &failure, nullptr);
+    if (!st->decoder) {
       Log::Error("LoadAudioClip: " + c.source + ": the sound cannot be decoded");
       return nullptr;
     }
-    auto st = std::make_unique<Stream>();
-    st->decoder = decoder;
     alGenBuffers(kStreamBuffers, st->buffers);
     return st;
   }

@@ -1,11 +1,11 @@
 #include "platform/render/Material.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/render/Texture.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
 
 namespace platform {
@@ -48,13 +48,13 @@ vec2 Material::GetTextureOffset(std::string_view property) const {
 std::shared_ptr<Material> Material::Load(const std::string& path) {
   auto m = std::make_shared<Material>();
   m->name = path;
-  std::ifstream in(path);
-  if (!in) {
+  const auto text = ReadAssetFile(path);
+  if (!text) {
     Log::Warningf("material {}: cannot be read; a plain material stands in", path);
     return m;
   }
   try {
-    const nlohmann::json j = nlohmann::json::parse(in);
+    const nlohmann::json j = nlohmann::json::parse(*text);
     auto color = [&](const char* key, vec4& out) {
       if (!j.contains(key)) return;
       const auto& a = j.at(key);

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Gl.h"
@@ -20,7 +21,7 @@ std::string AssetPath(std::string_view relative) {
     return std::string(dir) + "/" + std::string(relative);
   if (const Engine* e = Engine::Current(); e && !e->resources.Root().empty())
     return (e->resources.Root() / std::string(relative)).string();
-  return std::string(WUMBLES_SOURCE_DIR) + "/assets/" + std::string(relative);
+  return (DefaultAssetRoot() / std::string(relative)).string();
 }
 
 std::shared_ptr<Texture> Texture::FromImage(int w, int h, int components, const std::vector<uint8_t>& px,
@@ -71,8 +72,12 @@ std::string DecodeFile(const std::string& path, int expectW, int expectH, std::v
   int w = 0, h = 0, n = 0;
   // This thread's flag only: model loads on workers decode with stb too.
   stbi_set_flip_vertically_on_load_thread(1);
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  const auto bytes = ReadAssetFile(path);
+  unsigned char* data = bytes ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                                      static_cast<int>(bytes->size()), &w, &h, &n, 4)
+                              : nullptr;
   stbi_set_flip_vertically_on_load_thread(0);
+  if (!bytes) return "cannot be read";
   if (!data) return fmt::format("cannot be decoded ({})", stbi_failure_reason());
   std::string why;
   if (w == expectW && h == expectH)
@@ -83,6 +88,26 @@ std::string DecodeFile(const std::string& path, int expectW, int expectH, std::v
   return why;
 }
 
+// The picture's size from the start of its file (a PNG gives it in its first
+// bytes, other kinds may need the whole file); empty when it could, else why not.
+std::string ReadPictureInfo(const std::string& path, int& w, int& h, int& n) {
+  auto file = AssetFile::Open(path);
+  if (!file) return "no such file";
+  std::string bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), 64 * 1024)), '\0');
+  bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
+  auto info = [&] {
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &w, &h, &n) != 0;
+  };
+  if (info()) return {};
+  if (static_cast<int64_t>(bytes.size()) < file->Size()) {
+    bytes = file->ReadAll().value_or(std::string());
+    if (info()) return {};
+  }
+  const char* reason = stbi_failure_reason();
+  return reason ? reason : "unreadable";
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
@@ -90,8 +115,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   // drawn (or its pixels asked for), so that the pictures of panels never
   // opened cost neither the decode nor the memory.
   int w = 0, h = 0, n = 0;
-  if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
-    Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason());
+  if (const std::string why = ReadPictureInfo(path, w, h, n); !why.empty() || w <= 0 || h <= 0) {
+    Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, why);
     auto t = std::make_shared<Texture>(8, 8);
     FillChecker(t->pixels, 8, 8);
     t->filter = TextureFilter::Nearest;
