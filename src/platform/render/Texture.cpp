@@ -93,7 +93,7 @@ std::string DecodeFile(const std::string& path, int expectW, int expectH, std::v
 std::string ReadPictureInfo(const std::string& path, int& w, int& h, int& n) {
   auto file = AssetFile::Open(path);
   if (!file) return "no such file";
-  std::string bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), 64 * 1024)), '\0');
+  std::string bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), 4096)), '\0');
   bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
   auto info = [&] {
     return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
