@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   Engine engine(std::move(clock), std::make_unique<FakeDevice>(), HighLevelSave());
   engine.headless = headless;
   engine.screen.Resize(720, 1280);
-  engine.resources.SetRoot(Resources::DefaultRoot(argv[0]));
+  engine.resources.SetRoot(Resources::DefaultRoot());
   RegisterRenderResources(engine.resources);
   auto physics = InstallPhysics(engine);
   auto animation = InstallAnimation(engine);

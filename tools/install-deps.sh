@@ -16,6 +16,7 @@ BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 mesa-utils
   valgrind python3 clang libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 
 ASSET_PACKAGES=(

@@ -2,13 +2,15 @@
 // it headless (no window, GPU or sound) for tests and automation scripts.
 
 #include "platform/Automation.h"
-#include "platform/ads/AdOverlay.h"
-#include "platform/debugpanel/DebugPanel.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/SaveMove.h"
 #include "platform/Window.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
+#include "platform/debugpanel/DebugPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -33,6 +35,9 @@
 #include <vector>
 
 namespace {
+
+// The settings store's file in the data folder.
+constexpr const char* kStoreFile = "settings.db";
 
 constexpr const char* kUsage = R"(Usage: wumbles [options]
   --headless          run without window, GPU or sound; fixed frames of 1/60 s
@@ -175,13 +180,29 @@ struct StartSteps {
   }
 };
 
-std::string DefaultDataDir() {
-  if (char* path = SDL_GetPrefPath("wumbles", "wumbles")) {
-    std::string dir = path;
-    SDL_free(path);
-    return dir;
+// The player's data folder, with a save that an earlier version left
+// elsewhere brought over first; nothing (and why on stderr) when the system
+// gives no folder or the save cannot be brought over, as starting afresh
+// would hide the player's progress.
+std::optional<std::string> DefaultDataDir() {
+  std::string error;
+  const auto folder = platform::SaveFolder(error);
+  if (!folder) {
+    std::fprintf(stderr, "wumbles: the system gives no folder for the save (%s); name one with --data-dir\n",
+                 error.c_str());
+    return std::nullopt;
   }
-  return ".";
+  if (const auto earlier = platform::EarlierSaveFolder(*folder)) {
+    const platform::SaveMoveResult move = platform::MoveEarlierSave(*earlier, *folder, kStoreFile);
+    if (move.outcome == platform::SaveMoveOutcome::Failed) {
+      std::fprintf(stderr, "wumbles: the save cannot be brought to its new folder: %s\n",
+                   move.message.c_str());
+      return std::nullopt;
+    }
+    if (move.outcome != platform::SaveMoveOutcome::Nothing)
+      std::fprintf(stderr, "wumbles: %s\n", move.message.c_str());
+  }
+  return folder->string();
 }
 
 }  // namespace
@@ -237,8 +258,13 @@ int main(int argc, char** argv) {
                                                 : platform::DesktopDevice::DetectLanguage();
   auto device = std::make_unique<platform::DesktopDevice>(language, opt.headless);
 
-  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-  auto save = platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / "settings.db").string());
+  std::string dataDir = opt.dataDir;
+  if (dataDir.empty()) {
+    auto folder = DefaultDataDir();
+    if (!folder) return 1;
+    dataDir = std::move(*folder);
+  }
+  auto save = platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / kStoreFile).string());
   if (!save) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
   // Said whether or not the game's log is on: the player's save was unreadable.
   if (save && save->MovedAside())
@@ -256,8 +282,14 @@ int main(int argc, char** argv) {
     const auto w = static_cast<float>(opt.width), h = static_cast<float>(opt.height);
     engine.screen.safeArea = platform::Rect{in.x, in.y, std::max(0.0f, w - in.x - in.z), std::max(0.0f, h - in.y - in.w)};
   }
-  engine.resources.SetRoot(opt.assets.empty() ? platform::Resources::DefaultRoot(argv[0])
+  engine.resources.SetRoot(opt.assets.empty() ? platform::Resources::DefaultRoot()
                                               : std::filesystem::path(opt.assets));
+  if (engine.resources.Root().empty()) {
+    std::fprintf(stderr,
+                 "wumbles: the game's assets are not found beside the program; name them with --assets\n");
+    return 1;
+  }
+  platform::Log::Infof("assets: {}", engine.resources.Root().string());
   platform::RegisterRenderResources(engine.resources);
   // Physics, animation and audio stages (each unhooks itself when it goes).
   auto physics = platform::InstallPhysics(engine);

@@ -1,8 +1,8 @@
 #include "platform/Csv.h"
 
-#include <fstream>
+#include "platform/AssetFile.h"
+
 #include <iterator>
-#include <sstream>
 
 namespace platform {
 
@@ -129,16 +129,15 @@ CsvResult ParseCsv(std::string_view text) {
 }
 
 CsvResult ReadCsvFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto file = AssetFile::Open(path);
+  if (!file) {
     return MakeError(0, 0, "cannot open the file");
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
+  const auto text = file->ReadAll();
+  if (!text) {
     return MakeError(0, 0, "cannot read the file");
   }
-  return ParseCsv(buffer.str());
+  return ParseCsv(*text);
 }
 
 }  // namespace platform

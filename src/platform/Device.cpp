@@ -4,8 +4,6 @@
 #include "platform/audio/Haptics.h"
 
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -99,14 +95,11 @@ bool DesktopDevice::OpenURL(const std::string& url) {
     Log::Infof("OpenURL: {}", url);
     return true;
   }
-  // Reap browsers opened earlier; xdg-open exits as soon as it has handed over.
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-  // xdg-open with the address as its only argument; no shell is involved.
-  pid_t pid = 0;
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    Log::Errorf("OpenURL: could not start the browser for {}", url);
+  // The system's own opener (xdg-open on a desktop, an intent on Android,
+  // UIApplication on iOS); SDL hands it the address as one argument, with no
+  // shell, and leaves no child process of ours behind.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Errorf("OpenURL: could not start the browser for {} ({})", url, SDL_GetError());
     return false;
   }
   return true;

@@ -82,8 +82,9 @@ class Device {
 // Only http:// and https:// addresses with a host are opened.
 [[nodiscard]] bool IsWebAddress(std::string_view url);
 
-// The desktop device: opens addresses with xdg-open (no shell), logs
-// vibrations. In headless runs it opens nothing and logs the address.
+// The device SDL gives on every target: opens addresses with the system's
+// opener (no shell), vibrates through SDL's haptics. In headless runs it
+// opens nothing and logs the address and the vibrations.
 class DesktopDevice final : public Device {
  public:
   DesktopDevice(SystemLanguage language, bool headless) : language(language), headless(headless) {}

@@ -1,8 +1,7 @@
 #include "platform/Resources.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
-
-#include <system_error>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -25,13 +24,12 @@ std::optional<fs::path> Resources::Resolve(const std::string& path,
   if (relative.is_absolute()) return std::nullopt;
   for (const auto& part : relative)
     if (part == "..") return std::nullopt;
-  std::error_code ec;
   for (const char* folder : kFolders) {
     const fs::path base = *folder ? root / folder / relative : root / relative;
     for (const std::string& ext : extensions) {
       fs::path file = base;
       file += ext;
-      if (fs::is_regular_file(file, ec)) return file;
+      if (AssetFileExists(file)) return file;
     }
   }
   return std::nullopt;
@@ -89,15 +87,6 @@ size_t Resources::UnloadUnusedAssets() {
   return dropped;
 }
 
-fs::path Resources::DefaultRoot(const char* argv0) {
-  std::error_code ec;
-  if (argv0) {
-    const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (fs::is_directory(dir / "assets" / "tables", ec)) return dir / "assets";
-    }
-  }
-  return fs::path(WUMBLES_SOURCE_DIR) / "assets";
-}
+fs::path Resources::DefaultRoot() { return DefaultAssetRoot(); }
 
 }  // namespace platform

@@ -74,9 +74,9 @@ class Resources {
   size_t UnloadUnusedAssets();
   [[nodiscard]] size_t LoadedCount() const { return cache.size(); }
 
-  // The assets folder that ships with the game: next to the executable, or
-  // the source tree's for builds run from it.
-  [[nodiscard]] static std::filesystem::path DefaultRoot(const char* argv0);
+  // The assets folder that ships with the game (see DefaultAssetRoot);
+  // empty when none is found.
+  [[nodiscard]] static std::filesystem::path DefaultRoot();
 
  private:
   struct Loader {

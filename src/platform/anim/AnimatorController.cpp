@@ -1,11 +1,11 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 
 namespace platform {
 
@@ -212,15 +212,15 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const nlohmann
 
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& path,
                                                                  std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  const auto text = ReadAssetFile(path);
+  if (!text) {
     if (error) *error = path + ": cannot be read";
     Log::Notice(fmt::format("AnimatorController: {} cannot be read", path));
     return nullptr;
   }
   nlohmann::json j;
   try {
-    in >> j;
+    j = nlohmann::json::parse(*text);
   } catch (const nlohmann::json::exception& e) {
     if (error) *error = path + ": " + e.what();
     Log::Notice(fmt::format("AnimatorController: {}: {}", path, e.what()));

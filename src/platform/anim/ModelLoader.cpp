@@ -1,5 +1,6 @@
 #include "platform/anim/ModelData.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/render/Texture.h"
 
@@ -632,7 +633,7 @@ bool ExternalFileExists(const std::string& file, void* user) {
   // what lies beside the link.
   std::error_code ec;
   const std::filesystem::path at = std::filesystem::absolute(file, ec).lexically_normal();
-  if (ec || !std::filesystem::is_regular_file(at, ec)) return false;
+  if (ec || !AssetFileExists(at)) return false;
   const std::filesystem::path relative = at.lexically_relative(folder->dir);
   return !relative.empty() && *relative.begin() != "..";
 }
@@ -645,7 +646,13 @@ bool ReadExternalFile(std::vector<unsigned char>* out, std::string* err, const s
     if (err) *err += "the file " + file + " may not be read";
     return false;
   }
-  return tinygltf::ReadWholeFile(out, err, file, nullptr);
+  const auto read = ReadAssetFile(file);
+  if (!read) {
+    if (err) *err += "cannot read " + file;
+    return false;
+  }
+  out->assign(read->begin(), read->end());
+  return true;
 }
 
 bool WriteNothing(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
@@ -670,20 +677,24 @@ std::shared_ptr<const ModelData> Load(const std::string& path, const std::vector
   std::string err, warn;
   const std::string ext = std::filesystem::path(path).extension().string();
   const bool binary = ext == ".glb" || ext == ".GLB";
-  bool ok = false;
-  if (bytes) {
-    const std::string base = std::filesystem::path(path).parent_path().string();
-    const auto size = static_cast<unsigned>(std::min<size_t>(bytes->size(), 0xffffffffu));
-    if (binary)
-      ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes->data(), size, base);
-    else
-      ok = loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes->data()), size,
-                                      base);
-  } else if (binary) {
-    ok = loader.LoadBinaryFromFile(&model, &err, &warn, path);
-  } else {
-    ok = loader.LoadASCIIFromFile(&model, &err, &warn, path);
+  // The model itself through the same file I/O as every asset, so that a
+  // phone reads it from the application package.
+  std::vector<uint8_t> read;
+  if (!bytes) {
+    auto file = ReadAssetFile(path);
+    if (!file) {
+      Log::Notice("the model " + path + " cannot be used: it cannot be read");
+      if (error) *error = "LoadModel: " + path + ": cannot be read";
+      return nullptr;
+    }
+    read.assign(file->begin(), file->end());
+    bytes = &read;
   }
+  const std::string base = std::filesystem::path(path).parent_path().string();
+  const auto size = static_cast<unsigned>(std::min<size_t>(bytes->size(), 0xffffffffu));
+  const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes->data(), size, base)
+                         : loader.LoadASCIIFromString(
+                               &model, &err, &warn, reinterpret_cast<const char*>(bytes->data()), size, base);
   if (ok) {
     err = CheckModel(model);
     if (err.empty())

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 
 #include "platform/audio/VorbisReader.h"
@@ -105,10 +106,9 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 }  // namespace
 
 std::shared_ptr<AudioClip> ReadWav(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "cannot be read", error);
-  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ReadWavBytes(d, path, error);
+  const auto bytes = ReadAssetFile(path);
+  if (!bytes) return Fail(path, "cannot be read", error);
+  return ReadWavBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), path, error);
 }
 
 std::shared_ptr<AudioClip> ReadWavBytes(const std::vector<uint8_t>& d, const std::string& path,
@@ -175,13 +175,12 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 std::optional<OggHeader> ReadOggHeader(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  auto in = AssetFile::Open(path);
   if (!in) return std::nullopt;
   // The first page: 27 bytes of page header, the segment table, then the
   // identification packet (30 bytes).
   uint8_t first[27 + 255 + 30];
-  in.read(reinterpret_cast<char*>(first), sizeof first);
-  const auto got = static_cast<size_t>(in.gcount());
+  const size_t got = in->ReadAt(0, first, sizeof first);
   if (got < 27 || std::memcmp(first, "OggS", 4) != 0 || first[4] != 0) return std::nullopt;
   const size_t body = 27 + static_cast<size_t>(first[26]);
   if (got < body + 30) return std::nullopt;
@@ -193,13 +192,10 @@ std::optional<OggHeader> ReadOggHeader(const std::string& path) {
   const uint32_t serial = Le32(first + 14);
   // The last page of the stream lies within the last 64 KiB (a page holds
   // at most 65,307 bytes).
-  in.clear();
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff tail = std::min<std::streamoff>(size, 65536 + 27);
+  const int64_t size = in->Size();
+  const int64_t tail = std::min<int64_t>(size, 65536 + 27);
   std::vector<uint8_t> end(static_cast<size_t>(tail));
-  in.seekg(size - tail);
-  if (!in.read(reinterpret_cast<char*>(end.data()), tail)) return std::nullopt;
+  if (in->ReadAt(size - tail, end.data(), end.size()) != end.size()) return std::nullopt;
   for (size_t at = end.size() >= 27 ? end.size() - 27 + 1 : 0; at-- > 0;) {
     if (std::memcmp(end.data() + at, "OggS", 4) != 0 || end[at + 4] != 0 ||
         Le32(end.data() + at + 14) != serial)

@@ -1,3 +1,4 @@
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

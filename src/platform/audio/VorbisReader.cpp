@@ -1,52 +1,53 @@
 #include "platform/audio/VorbisReader.h"
 
+#include "platform/AssetFile.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace platform {
 namespace {
 
-// The two places a stream comes from, behind libvorbisfile's callbacks.
+// The two places a stream comes from, behind libvorbisfile's callbacks: a
+// shipped file read as it plays (through the game's one file I/O, so that a
+// phone reads it from the application package) or bytes in memory.
 struct Source {
-  std::FILE* file = nullptr;
+  std::optional<AssetFile> file;
   std::vector<uint8_t> bytes;
   size_t at = 0;
 
-  ~Source() {
-    if (file) std::fclose(file);
-  }
+  [[nodiscard]] size_t Size() const { return file ? static_cast<size_t>(file->Size()) : bytes.size(); }
 };
 
 size_t ReadCallback(void* ptr, size_t size, size_t count, void* user) {
   auto* s = static_cast<Source*>(user);
-  if (s->file) return std::fread(ptr, size, count, s->file);
   if (size == 0) return 0;
-  const size_t want = std::min(count, (s->bytes.size() - s->at) / size);
-  std::memcpy(ptr, s->bytes.data() + s->at, want * size);
-  s->at += want * size;
-  return want;
+  const size_t want = std::min(count, (s->Size() - std::min(s->at, s->Size())) / size);
+  size_t got = want * size;
+  if (s->file)
+    got = s->file->ReadAt(static_cast<int64_t>(s->at), ptr, got);
+  else
+    std::memcpy(ptr, s->bytes.data() + s->at, got);
+  s->at += got;
+  return got / size;
 }
 
 int SeekCallback(void* user, ogg_int64_t offset, int whence) {
   auto* s = static_cast<Source*>(user);
-  if (s->file) return std::fseek(s->file, static_cast<long>(offset), whence);
   ogg_int64_t base = 0;
   if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->at);
-  if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s->bytes.size());
+  if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s->Size());
   const ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(s->bytes.size())) return -1;
+  if (to < 0 || to > static_cast<ogg_int64_t>(s->Size())) return -1;
   s->at = static_cast<size_t>(to);
   return 0;
 }
 
-long TellCallback(void* user) {
-  auto* s = static_cast<Source*>(user);
-  if (s->file) return std::ftell(s->file);
-  return static_cast<long>(s->at);
-}
+long TellCallback(void* user) { return static_cast<long>(static_cast<Source*>(user)->at); }
 
 std::string Why(int code) {
   switch (code) {
@@ -102,7 +103,7 @@ VorbisReader::~VorbisReader() = default;
 
 bool VorbisReader::OpenFile(const std::string& path, std::string* error) {
   impl = std::make_unique<Impl>();
-  impl->source.file = std::fopen(path.c_str(), "rb");
+  impl->source.file = AssetFile::Open(path);
   if (!impl->source.file) {
     if (error) *error = "cannot be read";
     return false;

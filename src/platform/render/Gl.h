@@ -1,8 +1,23 @@
 #pragma once
 // The one place that includes OpenGL. The renderer targets OpenGL 3.3 core
-// and OpenGL ES 3.0 with one shader source set; libepoxy resolves the calls.
+// and OpenGL ES 3.0 with one shader source set; libepoxy resolves the calls
+// (on iOS the system's OpenGL ES headers give them).
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+#if defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+// iOS has OpenGL ES 3.0 in the system and no libepoxy. The one desktop-only
+// query the renderer makes (fragment counts, only when !IsGles()) is never
+// reached there; these stand-ins only let it build.
+#include <OpenGLES/ES3/gl.h>
+#include <OpenGLES/ES3/glext.h>
+#define GL_FRAGMENT_SHADER_INVOCATIONS_ARB 0x82F4
+inline bool epoxy_has_gl_extension(const char*) { return false; }
+inline void glGetQueryObjectui64v(GLuint, GLenum, GLuint64* value) { *value = 0; }
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <string>

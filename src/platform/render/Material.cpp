@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MaterialJson.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/render/Texture.h"
 
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace platform {
@@ -50,16 +49,15 @@ vec2 Material::GetTextureOffset(std::string_view property) const {
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadAssetFile(path);
+  if (!text) {
     auto m = std::make_shared<Material>();
     m->name = path;
     Log::Notice(fmt::format("material {}: cannot be read; a plain material stands in", path),
                 LogLevel::Warning);
     return m;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseMaterial(text, path);
+  return ParseMaterial(*text, path);
 }
 
 std::shared_ptr<Material> ParseMaterial(std::string_view text, const std::string& path) {

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/render/Gl.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <limits>
 #include <map>
@@ -23,7 +23,7 @@ std::string AssetPath(std::string_view relative) {
     return std::string(dir) + "/" + std::string(relative);
   if (const Engine* e = Engine::Current(); e && !e->resources.Root().empty())
     return (e->resources.Root() / std::string(relative)).string();
-  return std::string(WUMBLES_SOURCE_DIR) + "/assets/" + std::string(relative);
+  return (DefaultAssetRoot() / std::string(relative)).string();
 }
 
 std::shared_ptr<Texture> Texture::FromImage(int w, int h, int components, const std::vector<uint8_t>& px,
@@ -67,23 +67,40 @@ void FillChecker(std::vector<uint8_t>& pixels, int w, int h) {
       if (((x / block) + (y / block)) % 2 == 0) pixels[(static_cast<size_t>(y) * w + x) * 4 + 1] = 0;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Decodes a picture file into RGBA rows from the bottom; empty when it
 // could, else why not (unreadable, or no longer the size its header had).
 // Logs nothing, so that workers may run it.
 std::string DecodeFile(const std::string& path, int expectW, int expectH, std::vector<uint8_t>& out) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
+  const auto bytes = ReadAssetFile(path);
+  if (!bytes) return "cannot be read";
   int w = 0, h = 0;
   std::vector<uint8_t> px;
-  std::string why = DecodePicture(bytes.data(), bytes.size(), kMaxPictureSide, true, w, h, px);
+  std::string why = DecodePicture(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(),
+                                  kMaxPictureSide, true, w, h, px);
   if (!why.empty()) return why;
   if (w != expectW || h != expectH) return fmt::format("is {}x{} now, was {}x{}", w, h, expectW, expectH);
   out = std::move(px);
   return {};
+}
+
+// The picture's size from the start of its file (a PNG gives it in its first
+// bytes, other kinds may need the whole file); empty when it could, else why not.
+std::string ReadPictureInfo(const std::string& path, int& w, int& h, int& n) {
+  auto file = AssetFile::Open(path);
+  if (!file) return "no such file";
+  std::string bytes(static_cast<size_t>(std::min<int64_t>(file->Size(), 4096)), '\0');
+  bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
+  auto info = [&] {
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &w, &h, &n) != 0;
+  };
+  if (info()) return {};
+  if (static_cast<int64_t>(bytes.size()) < file->Size()) {
+    bytes = file->ReadAll().value_or(std::string());
+    if (info()) return {};
+  }
+  const char* reason = stbi_failure_reason();
+  return reason ? reason : "unreadable";
 }
 
 }  // namespace
@@ -115,19 +132,19 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   // drawn (or its pixels asked for), so that the pictures of panels never
   // opened cost neither the decode nor the memory.
   int w = 0, h = 0, n = 0;
-  const bool readable = stbi_info(path.c_str(), &w, &h, &n) && w > 0 && h > 0;
+  const std::string why = ReadPictureInfo(path, w, h, n);
+  const bool readable = why.empty() && w > 0 && h > 0;
   if (!readable || w > kMaxPictureSide || h > kMaxPictureSide) {
     if (readable)
       Log::Notice(fmt::format("texture {}: says it is {}x{}, more than the {}x{} a picture may be; a checker "
                               "stands in",
                               path, w, h, kMaxPictureSide, kMaxPictureSide),
                   LogLevel::Warning);
-    else if (std::error_code ec; std::filesystem::exists(path, ec))
-      Log::Notice(
-          fmt::format("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason()),
-          LogLevel::Warning);
+    else if (AssetFileExists(path))
+      Log::Notice(fmt::format("texture {}: cannot be read ({}); a checker stands in", path, why),
+                  LogLevel::Warning);
     else  // the checker shows it; the scenes say which missing files matter
-      Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, stbi_failure_reason());
+      Log::Warningf("texture {}: cannot be read ({}); a checker stands in", path, why);
     auto t = std::make_shared<Texture>(8, 8);
     FillChecker(t->pixels, 8, 8);
     t->filter = TextureFilter::Nearest;

@@ -1,5 +1,6 @@
 #include "platform/text/Font.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 #include "platform/render/Texture.h"
 
@@ -9,7 +10,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 
 namespace platform::text {
@@ -35,21 +35,14 @@ Font::~Font() {
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !Library()) {
+  const auto bytes = Library() ? ReadAssetFile(path) : std::nullopt;
+  if (!bytes || bytes->empty()) {
     Log::Warningf("font {}: cannot be read", path);
     return nullptr;
   }
   std::shared_ptr<Font> font(new Font());
   font->name = path;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  font->data.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  if (size <= 0 || !in.read(reinterpret_cast<char*>(font->data.data()), size)) {
-    Log::Warningf("font {}: cannot be read", path);
-    return nullptr;
-  }
+  font->data.assign(bytes->begin(), bytes->end());
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(Library(), font->data.data(), static_cast<FT_Long>(font->data.size()), 0, &face) !=
       0) {

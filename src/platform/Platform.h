@@ -1,0 +1,28 @@
+#pragma once
+// What differs between the targets the game is built for: where its assets
+// ship and where the player's save lives. Each target has one source file
+// that answers these (PlatformLinux.cpp for the desktop, PlatformAndroid.cpp,
+// PlatformIOS.cpp); the build compiles the one for its target. Everything
+// else about files, windows, input and the browser goes through SDL and is
+// the same everywhere.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The folder the game's assets ship in, as this target packs them; empty when
+// none is found. A relative folder is read from the application package.
+[[nodiscard]] std::filesystem::path ShippedAssetRoot();
+
+// The folder the player's save lives in, made when missing; nothing, with
+// why in error, when the system gives none.
+[[nodiscard]] std::optional<std::filesystem::path> SaveFolder(std::string& error);
+
+// Where earlier versions of the game kept the save when that differs from
+// SaveFolder (the desktop once doubled the folder's name); nothing elsewhere.
+// Looking does not make the folder.
+[[nodiscard]] std::optional<std::filesystem::path> EarlierSaveFolder(const std::filesystem::path& saveFolder);
+
+}  // namespace platform

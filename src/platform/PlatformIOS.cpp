@@ -1,0 +1,37 @@
+// The iOS build: the assets are copied into the app bundle's resources
+// (cmake/ios.cmake), and the save lives in the app's Application Support
+// folder, which the system backs up.
+
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+#include <system_error>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+fs::path ShippedAssetRoot() {
+  // SDL's base path is the bundle's resource folder.
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  const fs::path folder = fs::path(base) / "assets";
+  SDL_free(base);
+  std::error_code ec;
+  return fs::is_directory(folder / "tables", ec) ? folder : fs::path();
+}
+
+std::optional<fs::path> SaveFolder(std::string& error) {
+  char* path = SDL_GetPrefPath("", "wumbles");
+  if (!path) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  fs::path folder(path);
+  SDL_free(path);
+  return folder;
+}
+
+std::optional<fs::path> EarlierSaveFolder(const fs::path& /*saveFolder*/) { return std::nullopt; }
+
+}  // namespace platform

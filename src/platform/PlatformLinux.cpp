@@ -1,0 +1,47 @@
+// The desktop build (Linux): assets in the install prefix or next to the
+// program, the save in the XDG data folder.
+
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+#include <system_error>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+fs::path ShippedAssetRoot() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  const fs::path dir(base);
+  SDL_free(base);
+  // An installed game finds them in the prefix's data folder beside its bin/
+  // folder; an unpacked or build-tree game next to itself (the build links
+  // the source tree's assets there). The source tree is never looked for.
+  std::error_code ec;
+  for (const fs::path& candidate : {dir / WUMBLES_INSTALLED_ASSETS, dir / "assets"}) {
+    const fs::path folder = candidate.lexically_normal();
+    if (fs::is_directory(folder / "tables", ec)) return folder;
+  }
+  return {};
+}
+
+std::optional<fs::path> SaveFolder(std::string& error) {
+  // With no organisation, SDL gives $XDG_DATA_HOME/wumbles/ (or
+  // ~/.local/share/wumbles/) and makes it.
+  char* path = SDL_GetPrefPath("", "wumbles");
+  if (!path) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  fs::path folder(path);
+  SDL_free(path);
+  return folder;
+}
+
+std::optional<fs::path> EarlierSaveFolder(const fs::path& saveFolder) {
+  // Earlier versions named both the organisation and the game "wumbles".
+  return saveFolder / "wumbles";
+}
+
+}  // namespace platform
