@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_csv fuzz_ticks fuzz_script
+cmake --build --preset fuzz --target fuzz_csv fuzz_ticks fuzz_script fuzz_store
 mkdir -p build/fuzz/crashes
 passed=0 failed=0
-for name in csv ticks script; do
+for name in csv ticks script store; do
   work="build/fuzz/corpus/$name"
   mkdir -p "$work"
   cp -n fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
