@@ -43,7 +43,7 @@ void SaveNotice::Build() {
   GameObject& back = ui::CreateUiObject(world, "SaveNotice", &canvas, {350, 44});
   auto& rect = *back.GetComponent<ui::RectTransform>();
   rect.anchorMin = rect.anchorMax = {0.5f, 1.0f};
-  rect.SetAnchoredPosition({0, -86});
+  rect.SetAnchoredPosition({0, -118});  // below the corner buttons
   auto& image = back.AddComponent<ui::Image>();
   image.sprite = ui::Sprite::Load("ui/common/panel.png", {48, 48, 48, 48});
   image.type = ui::ImageType::Sliced;
