@@ -311,7 +311,9 @@ SqliteSettingsStore::Found SqliteSettingsStore::Classify(int code) {
 SqliteSettingsStore::Found SqliteSettingsStore::Examine(bool readOnly, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return Found::Missing;
+    // Nothing there, or no folder for it (a file in the way of the folder):
+    // a fresh store is tried, and its saves fail and say so.
+    if (errno == ENOENT || errno == ENOTDIR) return Found::Missing;
     error = std::strerror(errno);
     return Found::Unreadable;
   }

@@ -286,6 +286,23 @@ TEST_F(StoreFiles, AFailedSaveIsToldOnceAndWrittenAtTheNextSave) {
   EXPECT_EQ(again->GetInt("KEY_POINT"), 50);
 }
 
+// A save that cannot even be created (a file where its folder should be)
+// still opens; every save fails, says why, and tries again.
+TEST_F(StoreFiles, AStoreThatCannotBeCreatedFailsEverySave) {
+  std::ofstream(dir / "folder") << "a file, not a folder";
+  auto s = SqliteSettingsStore::Open((dir / "folder" / "settings.db").string());
+  ASSERT_TRUE(s);
+  s->SetInt("KEY_LEVEL", 2);
+  EXPECT_FALSE(s->Save());
+  EXPECT_TRUE(s->SaveFailing());
+  EXPECT_EQ(s->GetInt("KEY_LEVEL"), 2);
+  fs::remove(dir / "folder");
+  fs::create_directories(dir / "folder");
+  EXPECT_TRUE(s->Save());  // the next save point creates it
+  s.reset();
+  EXPECT_EQ(SqliteSettingsStore::Open((dir / "folder" / "settings.db").string())->GetInt("KEY_LEVEL"), 2);
+}
+
 // In memory, too (the store of tests, and of a run without a file).
 TEST(SettingsStore, AMemoryStoreTellsFailingAndWorkingSaves) {
   MemorySettingsStore s;
