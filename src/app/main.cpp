@@ -14,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
+#include "presentation/SaveNotice.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
 
@@ -117,7 +118,10 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
     } else if (arg == "--clock") {
       if (!value(v)) return "--clock needs a time";
       o.clock = platform::ParseIso8601(v);
-      if (!o.clock) return "--clock: '" + v + "' is not an ISO 8601 time with offset, e.g. 2026-12-23T10:00:00+09:00";
+      if (!o.clock)
+        return "--clock: '" + v + "' is not an ISO 8601 time with offset, e.g. 2026-12-23T10:00:00+09:00";
+      if (o.clock->utcTicks < platform::MIN_CLOCK_TICKS || o.clock->utcTicks > platform::MAX_CLOCK_TICKS)
+        return "--clock: '" + v + "' is outside the years 1970 to 9999 (UTC) that the game's clock can show";
     } else if (arg == "--system-lang") {
       if (!value(v) || v.empty()) return "--system-lang needs a language tag";
       o.systemLang = v;
@@ -126,8 +130,9 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
     } else if (arg == "--window") {
       if (!value(v)) return "--window needs WxH";
       const size_t x = v.find('x');
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-          o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+          !ParseInt(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+          o.height > 8192)
         return "--window: '" + v + "' is not a size like 405x720";
     } else if (arg == "--report-start") {
       o.reportStart = true;
@@ -145,7 +150,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       size_t start = 0;
       for (int k = 0; k < 4; ++k) {
         const size_t comma = v.find(',', start);
-        const std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part =
+            v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!ParseInt(part, parts[k]) || parts[k] < 0 || (k < 3 && comma == std::string::npos))
           return "--safe-area: '" + v + "' is not four pixel insets like 0,34,0,44";
         start = comma + 1;
@@ -253,9 +259,8 @@ int main(int argc, char** argv) {
   } else {
     clock = std::make_unique<platform::SystemClock>();
   }
-  const platform::SystemLanguage language = opt.systemLang
-                                                ? platform::SystemLanguageFromTag(*opt.systemLang)
-                                                : platform::DesktopDevice::DetectLanguage();
+  const platform::SystemLanguage language = opt.systemLang ? platform::SystemLanguageFromTag(*opt.systemLang)
+                                                           : platform::DesktopDevice::DetectLanguage();
   auto device = std::make_unique<platform::DesktopDevice>(language, opt.headless);
 
   std::string dataDir = opt.dataDir;
@@ -264,12 +269,43 @@ int main(int argc, char** argv) {
     if (!folder) return 1;
     dataDir = std::move(*folder);
   }
-  auto save = platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / kStoreFile).string());
-  if (!save) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
+  platform::StoreRefusal refusal;
+  auto save =
+      platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / kStoreFile).string(), &refusal);
+  if (!save) {
+    // A save that is there but cannot be used now is never replaced: the
+    // player is told why, and the game stops before it touches the file.
+    std::string text = refusal.message + "; it is left as it is. ";
+    switch (refusal.kind) {
+      case platform::StoreRefusal::Kind::Locked:
+        text += "Another copy of the game seems to be running: close it and start again.";
+        break;
+      case platform::StoreRefusal::Kind::Newer:
+        text += "Update the game to play on with it.";
+        break;
+      case platform::StoreRefusal::Kind::Unreadable:
+        text += "Make it readable and start again.";
+        break;
+    }
+    std::fprintf(stderr, "wumbles: %s\n", text.c_str());
+    if (!opt.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "wumbles", text.c_str(), nullptr);
+    return 1;
+  }
   // Said whether or not the game's log is on: the player's save was unreadable.
-  if (save && save->MovedAside())
-    std::fprintf(stderr, "wumbles: the save in %s could not be read; it is kept as %s and a fresh save starts\n",
+  if (save->MovedAside())
+    std::fprintf(stderr,
+                 "wumbles: the save in %s could not be read; it is kept as %s and a fresh save starts\n",
                  dataDir.c_str(), save->MovedAside()->c_str());
+  // A save that fails is said once, and once more when saving works again.
+  save->onSaveHealthChanged = [path = save->Path()](bool failing, const std::string& error) {
+    if (failing)
+      std::fprintf(stderr,
+                   "wumbles: the game cannot be saved to %s (%s); progress is kept while it runs and saving "
+                   "is tried again\n",
+                   path.c_str(), error.c_str());
+    else
+      std::fprintf(stderr, "wumbles: saving to %s works again\n", path.c_str());
+  };
   std::unique_ptr<platform::SettingsStore> store = std::move(save);
   steps.Mark("save");
 
@@ -280,7 +316,8 @@ int main(int argc, char** argv) {
   {
     const auto& in = opt.safeInsets;
     const auto w = static_cast<float>(opt.width), h = static_cast<float>(opt.height);
-    engine.screen.safeArea = platform::Rect{in.x, in.y, std::max(0.0f, w - in.x - in.z), std::max(0.0f, h - in.y - in.w)};
+    engine.screen.safeArea =
+        platform::Rect{in.x, in.y, std::max(0.0f, w - in.x - in.z), std::max(0.0f, h - in.y - in.w)};
   }
   engine.resources.SetRoot(opt.assets.empty() ? platform::Resources::DefaultRoot()
                                               : std::filesystem::path(opt.assets));
@@ -299,6 +336,8 @@ int main(int argc, char** argv) {
   steps.Mark("audio");
   // The advertising network and its overlay, kept across every scene.
   platform::ads::InstallAdNetwork(engine);
+  // The line that tells the player when saving fails, kept across every scene.
+  InstallSaveNotice(engine);
   if (opt.seed) engine.random.Seed(*opt.seed);
   if (std::string error; !scenes::LoadContent(engine, error)) {
     std::fprintf(stderr, "wumbles: the game's tables cannot be used: %s\n", error.c_str());
@@ -337,8 +376,8 @@ int main(int argc, char** argv) {
   // The debug options panel and frame-rate display, in a debug run with a window.
   std::unique_ptr<platform::DebugPanelView> debugView;
   if (window && opt.debug) {
-    debugView = std::make_unique<platform::DebugPanelView>(window->Handle(), window->GlContext(),
-                                                          window->IsGles() ? "#version 300 es" : "#version 330 core");
+    debugView = std::make_unique<platform::DebugPanelView>(
+        window->Handle(), window->GlContext(), window->IsGles() ? "#version 300 es" : "#version 330 core");
     window->eventFilter = [&debugView](const SDL_Event& e) { return debugView->ProcessEvent(e); };
   }
   auto writeScreenshot = [&](const std::string& file) { return renderer && renderer->SaveScreenshot(file); };
@@ -350,7 +389,8 @@ int main(int argc, char** argv) {
   constexpr double kHeadlessFrame = 1.0 / 60.0;
   using Clock = std::chrono::steady_clock;
   // The first frame is not held back by the pacing.
-  auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
+  auto last =
+      Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
   bool windowOpen = true;
   bool startReported = !opt.reportStart;
   // The first frame of a scene other than the forwarding one is the first
@@ -379,7 +419,8 @@ int main(int argc, char** argv) {
     } else {
       // Pace to the scene's frame rate.
       const int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 60;
-      const auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      const auto target =
+          last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       std::this_thread::sleep_until(target);
       const auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
@@ -390,7 +431,8 @@ int main(int argc, char** argv) {
     engine.Step(dt);
     if (engine.Paused()) return;
     if (debugView) debugView->Draw(engine.debugPanel, true, dt > 0 ? static_cast<float>(1.0 / dt) : 0.0f);
-    if (starting) steps.Mark(fmt::format("frame {} in {}", engine.time.frameCount, engine.scenes.ActiveScene()));
+    if (starting)
+      steps.Mark(fmt::format("frame {} in {}", engine.time.frameCount, engine.scenes.ActiveScene()));
     window->Present();
     reportStart();
   };

@@ -312,7 +312,7 @@ void WumbleManager::deleteCharacter(GameObject& target) {
       isActiveNewWumble = false;
       SetShown(NewWumbleInfo, false);
     }
-    data->wumbleFoundCount[n] += 1;
+    data->wumbleFoundCount[n] = DataManager::AddSaturated(data->wumbleFoundCount[n], 1);
     Engine::Get().store().SetInt(DataManager::WumbleKey(n), data->wumbleFoundCount[n]);
   } else {
     Log::Errorf("わんぶる番号が不正です: {}", n);

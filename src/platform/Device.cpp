@@ -45,19 +45,26 @@ SystemLanguage SystemLanguageFromTag(std::string_view tag) {
 
 const char* SystemLanguageName(SystemLanguage language) {
   switch (language) {
-    case SystemLanguage::Japanese: return "Japanese";
-    case SystemLanguage::English: return "English";
-    case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
-    case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
-    case SystemLanguage::Chinese: return "Chinese";
-    case SystemLanguage::Other: return "Other";
+    case SystemLanguage::Japanese:
+      return "Japanese";
+    case SystemLanguage::English:
+      return "English";
+    case SystemLanguage::ChineseTraditional:
+      return "ChineseTraditional";
+    case SystemLanguage::ChineseSimplified:
+      return "ChineseSimplified";
+    case SystemLanguage::Chinese:
+      return "Chinese";
+    case SystemLanguage::Other:
+      return "Other";
   }
   return "Other";
 }
 
 int64_t SystemClock::UtcNowTicks() const {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return UNIX_EPOCH_TICKS + std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
+  return ClampClockTicks(UNIX_EPOCH_TICKS +
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100);
 }
 
 int SystemClock::UtcOffsetSeconds() const {
@@ -68,20 +75,31 @@ int SystemClock::UtcOffsetSeconds() const {
 }
 
 int64_t VirtualClock::UtcNowTicks() const {
-  return base + std::llround(elapsed * static_cast<double>(TICKS_PER_SECOND));
+  return ClampClockTicks(base + std::llround(elapsed * static_cast<double>(TICKS_PER_SECOND)));
+}
+
+void VirtualClock::Advance(double seconds) {
+  if (std::isnan(seconds)) return;
+  // Held in seconds from the start so that the sum in ticks cannot overflow.
+  const double perSecond = static_cast<double>(TICKS_PER_SECOND);
+  const double lowest = static_cast<double>(MIN_CLOCK_TICKS - base) / perSecond;
+  const double highest = static_cast<double>(MAX_CLOCK_TICKS - base) / perSecond;
+  elapsed = std::clamp(elapsed + seconds, lowest, highest);
 }
 
 bool IsWebAddress(std::string_view url) {
   const std::string lower = Lower(url.substr(0, 8));
   size_t hostStart = 0;
-  if (lower.starts_with("https://")) hostStart = 8;
-  else if (lower.starts_with("http://")) hostStart = 7;
-  else return false;
+  if (lower.starts_with("https://"))
+    hostStart = 8;
+  else if (lower.starts_with("http://"))
+    hostStart = 7;
+  else
+    return false;
   if (url.size() <= hostStart) return false;
   // No control characters or blanks anywhere: the address goes to another
   // program as one argument and must stay one address.
-  return std::none_of(url.begin(), url.end(),
-                      [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+  return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
 std::string DesktopDevice::AppVersion() const { return WUMBLES_VERSION; }
@@ -106,8 +124,10 @@ bool DesktopDevice::OpenURL(const std::string& url) {
 }
 
 void DesktopDevice::Vibrate(int milliseconds) {
-  if (headless) Log::Infof("Vibrate: {} ms", milliseconds);
-  else VibrateWithHaptics(milliseconds);
+  if (headless)
+    Log::Infof("Vibrate: {} ms", milliseconds);
+  else
+    VibrateWithHaptics(milliseconds);
 }
 
 void DesktopDevice::HapticFeedback() {

@@ -43,15 +43,18 @@ class SystemClock final : public Clock {
 };
 
 // A clock that moves only with the game's frames and with explicit jumps.
+// It stays within the years 1970 to 9999: a start outside them is moved to
+// the nearer end, and a jump past either end stops there.
 class VirtualClock final : public Clock {
  public:
-  VirtualClock(int64_t utcTicks, int offsetSeconds) : base(utcTicks), offset(offsetSeconds) {}
+  VirtualClock(int64_t utcTicks, int offsetSeconds)
+      : base(ClampClockTicks(utcTicks)), offset(offsetSeconds) {}
   [[nodiscard]] int64_t UtcNowTicks() const override;
   [[nodiscard]] int UtcOffsetSeconds() const override { return offset; }
-  void Advance(double seconds) override { elapsed += seconds; }
+  void Advance(double seconds) override;
   void Jump(double seconds) { Advance(seconds); }
   void Set(int64_t utcTicks) {
-    base = utcTicks;
+    base = ClampClockTicks(utcTicks);
     elapsed = 0;
   }
 

@@ -5,9 +5,11 @@
 // changes since the last save and never leaves a half-written store.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -33,58 +35,119 @@ class SettingsStore {
   [[nodiscard]] bool HasKey(const std::string& key) const { return values.contains(key); }
   void DeleteAll();
 
-  // Writes the pending changes; returns false (and logs) when the write failed.
-  virtual bool Save() = 0;
+  // Writes the pending changes; returns false (and logs) when the write
+  // failed. A failed save keeps every change in memory: the next save
+  // writes them all again.
+  virtual bool Save();
 
   [[nodiscard]] const std::map<std::string, StoreValue>& Values() const { return values; }
   [[nodiscard]] bool HasUnsavedChanges() const { return dirty; }
 
+  // Whether the last save that had something to write failed, and why.
+  [[nodiscard]] bool SaveFailing() const { return failing; }
+  [[nodiscard]] const std::string& SaveError() const { return failure; }
+  // Counts every change between saving and failing, so that a watcher can
+  // tell each change once.
+  [[nodiscard]] int SaveHealthChanges() const { return healthChanges; }
+  // Called once at each such change (failing, and the error), on the thread
+  // that saved.
+  std::function<void(bool failing, const std::string& error)> onSaveHealthChanged;
+
  protected:
   void Set(const std::string& key, StoreValue value);
+  // Makes every change since the last successful write durable; false with
+  // the reason when it could not.
+  virtual bool WriteChanges(std::string& error) = 0;
   std::map<std::string, StoreValue> values;
   bool dirty = false;
-  bool cleared = false;  // DeleteAll since the last save
+
+ private:
+  void NoteSaveResult(bool ok, const std::string& error);
+  bool failing = false;
+  std::string failure;
+  int healthChanges = 0;
 };
 
 // A store that lives only in memory (tests, and the fallback when no file
 // can be written at all).
 class MemorySettingsStore final : public SettingsStore {
  public:
+  // Counts every call, with or without changes to write.
   bool Save() override {
-    dirty = false;
-    cleared = false;
     ++saves;
-    return true;
+    return SettingsStore::Save();
   }
   int saves = 0;
+  // Tests: every save fails with this reason while it is not empty.
+  std::string refuseSaves;
+
+ protected:
+  bool WriteChanges(std::string& error) override {
+    if (!refuseSaves.empty()) {
+      error = refuseSaves;
+      return false;
+    }
+    return true;
+  }
+};
+
+// Why a save on disk cannot be used at all. The game says so and stops,
+// and the file stays exactly as it was.
+struct StoreRefusal {
+  enum class Kind {
+    Locked,      // another process holds it (another copy of the game)
+    Unreadable,  // the game's user may not read it, or something is in its way
+    Newer,       // written by a newer version of the game
+  };
+  Kind kind = Kind::Unreadable;
+  std::string message;
 };
 
 // The store on disk: one SQLite file.
 class SqliteSettingsStore final : public SettingsStore {
  public:
-  // Opens (or creates) the store at path. A file that is not a readable store
-  // of ours is moved aside to "<path>.broken-<n>" with an error logged, and a
-  // fresh store is started in its place; the old file is never overwritten.
-  static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path);
+  // Opens (or creates) the store at path. The whole file is checked before
+  // anything is written to it: a file that is damaged or not a store of ours
+  // is moved aside to "<path>.broken-<n>" byte for byte as it was found, with
+  // an error logged, and a fresh store starts in its place. A store that is
+  // locked by another process (after a wait), that cannot be read, or that a
+  // newer version wrote is left untouched: the result is empty and refusal
+  // (when given) says why. A row whose value is of a type this version does
+  // not know stays in the file as it is, and the key reads as missing until
+  // the game writes a value of its own under it.
+  //
+  // When no file can be created, the store still opens; every save then
+  // fails and tries to create it again.
+  static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path, StoreRefusal* refusal = nullptr);
   ~SqliteSettingsStore() override;
   SqliteSettingsStore(const SqliteSettingsStore&) = delete;
   SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
-  bool Save() override;
   [[nodiscard]] const std::string& Path() const { return path; }
   // Where a damaged file was moved to at open, if it was.
   [[nodiscard]] const std::optional<std::string>& MovedAside() const { return movedAside; }
+  // Keys of the rows kept as they are because their value type is unknown.
+  [[nodiscard]] const std::set<std::string>& KeptRows() const { return keptRows; }
+
+ protected:
+  bool WriteChanges(std::string& error) override;
 
  private:
+  enum class Found { Usable, Missing, Damaged, HotJournal, Locked, Unreadable, Newer };
   explicit SqliteSettingsStore(std::string path) : path(std::move(path)) {}
-  bool OpenDatabase(std::string& error);
-  bool LoadAll(std::string& error);
+  Found Examine(bool readOnly, std::string& error);
+  Found CheckDatabase(std::string& error);
+  Found LoadAll(std::string& error);
+  [[nodiscard]] static Found Classify(int sqliteCode);
+  bool Create(std::string& error);
+  Found Reopen(std::string& error);
   void CloseDatabase();
 
   std::string path;
   sqlite3* db = nullptr;
   std::optional<std::string> movedAside;
   std::map<std::string, StoreValue> savedValues;  // what the file holds
+  std::set<std::string> keptRows;
 };
 
 }  // namespace platform

@@ -25,7 +25,7 @@ void TitleScript::TransitionScean() {
   if (TransitionManager* transition = TransitionManager::Instance())
     transition->StartCoroutine(transition->AnimTransition(false));
   if (playCount != 0) {
-    playCount += 1;
+    playCount = DataManager::AddSaturated(playCount, 1);
     Engine::Get().store().SetInt(DataManager::KEY_PLAY_COUNT, playCount);
     Invoke("TransitionMain2", 1.0f);
   } else {

@@ -12,7 +12,10 @@
 #include "world/TimeManager.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace platform;
@@ -101,6 +104,51 @@ bool DataManager::RaisesMaxWumble(int lv) {
   return lv == 3 || lv == 7 || lv == 12 || lv == 18 || lv == 25 || lv == 31;
 }
 
+int32_t DataManager::AddSaturated(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + int64_t{b};
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+void DataManager::ClampSavedValues(SettingsStore& store) {
+  auto clampInt = [&store](const std::string& key, int32_t lo, int32_t hi) {
+    if (!store.HasKey(key)) return;
+    const int32_t v = store.GetInt(key);
+    const int32_t kept = std::clamp(v, lo, hi);
+    if (kept == v) return;
+    Log::Warningf("{} は範囲外の値 {} でした: {} にします", key, v, kept);
+    store.SetInt(key, kept);
+  };
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  clampInt(KEY_LEVEL, 1, MAX_LEVEL);
+  clampInt(KEY_POINT, 0, kMax);
+  clampInt(KEY_MAX_WUMBLE, 1, MAX_WUMBLE_LIMIT);
+  clampInt(KEY_PLAY_COUNT, 0, kMax);
+  clampInt(KEY_COMPASS_USECOUNT, 0, kMax);
+  clampInt(KEY_WAND_USECOUNT, 0, kMax);
+  clampInt(KEY_LAST_CHOICE, 0, kMax);
+  clampInt(KEY_COMPASS_RANK, 0, 3);
+  clampInt(KEY_WAND_RANK, 0, 3);
+  // 0 is read as 1, so it may stay.
+  clampInt(KEY_NEWEST_WUMBLE, 0, WUMBLE_COUNT);
+  for (int n = 1; n <= WUMBLE_COUNT; ++n) {
+    // Only locked, released, new and found (1 or more) mean something; any
+    // other negative number is taken as locked.
+    const std::string key = WumbleKey(n);
+    if (!store.HasKey(key)) continue;
+    const int32_t v = store.GetInt(key);
+    if (v >= STATUS_RELEASED || v == STATUS_LOCKED) continue;
+    Log::Warningf("{} は範囲外の値 {} でした: {} にします", key, v, STATUS_LOCKED);
+    store.SetInt(key, STATUS_LOCKED);
+  }
+  for (const char* key : {SETTING_BGM_VOLUME, SETTING_SE_VOLUME}) {
+    if (!store.HasKey(key)) continue;
+    const float v = store.GetFloat(key);
+    const float kept = std::isnan(v) ? 10.0f : std::clamp(v, 0.0f, 10.0f);
+    if (kept != v || std::isnan(v)) store.SetFloat(key, kept);
+  }
+}
+
 void DataManager::Awake() {
   if (!KeepFirstInstance(*this, created, "DataManager")) {
     isDuplicate = true;
@@ -129,6 +177,7 @@ void DataManager::Awake() {
 
 void DataManager::LoadSavedState() {
   SettingsStore& store = Store();
+  ClampSavedValues(store);
   NewestWumbleNo = store.GetInt(KEY_NEWEST_WUMBLE);
   if (NewestWumbleNo == 0) NewestWumbleNo = 1;
   for (int n = 1; n <= WUMBLE_COUNT; ++n) {
@@ -178,7 +227,7 @@ void DataManager::Start() {
 
 void DataManager::Update() {
   if (isDuplicate || instantPoint >= nowPoint) return;
-  const int32_t d = nowPoint - instantPoint;
+  const int64_t d = int64_t{nowPoint} - int64_t{instantPoint};
   instantPoint += d >= 1001 ? 100 : d >= 101 ? 10 : 1;
   RenewPointInfo();
 }
@@ -186,18 +235,19 @@ void DataManager::Update() {
 void DataManager::AddPoint() { Invoke("AddPoint_invoke", 0.8f); }
 
 void DataManager::AddPoint_invoke() {
-  nowPoint += 10;
+  nowPoint = AddSaturated(nowPoint, 10);
   Store().SetInt(KEY_POINT, nowPoint);
 }
 
 void DataManager::AddPointDirect(int32_t value) {
-  nowPoint += value;
+  nowPoint = AddSaturated(nowPoint, value);
   Store().SetInt(KEY_POINT, nowPoint);
   Store().Save();
 }
 
 void DataManager::RemovePoint(int32_t value) {
-  nowPoint -= value;
+  nowPoint = static_cast<int32_t>(std::clamp<int64_t>(
+      int64_t{nowPoint} - value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   instantPoint = nowPoint;
   Store().SetInt(KEY_POINT, nowPoint);
 }
@@ -252,10 +302,10 @@ void DataManager::AddMaxWumbleValue() {
   WumbleManager* wumbles = WumbleManager::Instance();
   if (!wumbles) {
     // The room is not loaded: the allowance still grows in the store.
-    Store().SetInt(KEY_MAX_WUMBLE, Store().GetInt(KEY_MAX_WUMBLE) + 1);
+    Store().SetInt(KEY_MAX_WUMBLE, std::min(Store().GetInt(KEY_MAX_WUMBLE) + 1, MAX_WUMBLE_LIMIT));
     return;
   }
-  wumbles->maxWumble += 1;
+  wumbles->maxWumble = std::clamp(wumbles->maxWumble + 1, 1, MAX_WUMBLE_LIMIT);
   Store().SetInt(KEY_MAX_WUMBLE, wumbles->maxWumble);
   wumbles->RenewWumbleInfo();
 }
@@ -319,10 +369,10 @@ void DataManager::CheckDay() {
 void DataManager::Add_Morning_Message_Count() { Store().SetInt(KEY_MORNING_MESSAGE_COUNT, 1); }
 void DataManager::Add_Night_Message_Count() { Store().SetInt(KEY_NIGHT_MESSAGE_COUNT, 1); }
 void DataManager::Add_Compass_UseCount() {
-  Store().SetInt(KEY_COMPASS_USECOUNT, Store().GetInt(KEY_COMPASS_USECOUNT) + 1);
+  Store().SetInt(KEY_COMPASS_USECOUNT, AddSaturated(Store().GetInt(KEY_COMPASS_USECOUNT), 1));
 }
 void DataManager::Add_Wand_UseCount() {
-  Store().SetInt(KEY_WAND_USECOUNT, Store().GetInt(KEY_WAND_USECOUNT) + 1);
+  Store().SetInt(KEY_WAND_USECOUNT, AddSaturated(Store().GetInt(KEY_WAND_USECOUNT), 1));
 }
 
 void DataManager::SaveCountUp() {

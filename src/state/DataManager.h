@@ -83,6 +83,18 @@ class DataManager : public SceneSingleton<DataManager> {
   [[nodiscard]] static std::vector<int> ReleasedAt(int lv);
   // Whether reaching lv allows one more wumble in the room.
   [[nodiscard]] static bool RaisesMaxWumble(int lv);
+  // The most wumbles the room ever allows (from level 31 on).
+  static constexpr int MAX_WUMBLE_LIMIT = 7;
+
+  // Brings every saved value that the game counts with back into the range
+  // play can reach (a save edited by hand, or damaged on the disk): a level
+  // of 1 to 40, a balance and counts that are not negative, an allowed
+  // number of 1 to 7, a newest wumble of 1 to 40, statuses the game knows,
+  // volumes of 0 to 10. Values out of range are replaced in the store's
+  // working copy (written at the next save); keys that are missing stay so.
+  static void ClampSavedValues(platform::SettingsStore& store);
+  // a + b, held at the ends of the 32-bit range instead of wrapping.
+  [[nodiscard]] static int32_t AddSaturated(int32_t a, int32_t b);
 
   void AddPoint();
   void AddPoint_invoke();

@@ -172,4 +172,75 @@ TEST(FaultClock, BadStampsAndAClockSetBackKeepTheRoomWithinBounds) {
   }
 }
 
+// A clock outside the years 1970 to 9999 is refused at the start with a
+// message that says so; jumps of any size stop at those ends, and every
+// stamp the game saves is a plain positive number inside them.
+TEST(FaultClock, TheClockStaysWithinTheYears1970To9999) {
+  TempFolder folder("clock-range");
+  const fs::path dir = folder.path;
+  WriteText(dir / "run.txt", "frames 5\nquit\n");
+  for (const char* clock : {"0000-01-01T00:00:00Z", "1969-12-31T23:59:59Z", "1970-01-01T08:59:59+09:00"}) {
+    SCOPED_TRACE(clock);
+    const int code = RunGame(
+        {"--headless", "--data-dir", dir.string(), "--clock", clock, "--script", (dir / "run.txt").string()},
+        dir / "refused.log");
+    const std::string log = ReadBytes(dir / "refused.log");
+    EXPECT_EQ(code, 2) << log.substr(0, 2000);
+    EXPECT_NE(log.find("is outside the years 1970 to 9999"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(dir / "settings.db")) << "a refused clock still started the game";
+  }
+  for (const char* clock : {"1970-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+    SCOPED_TRACE(clock);
+    EXPECT_EQ(RunGame({"--headless", "--data-dir", (dir / "edge").string(), "--clock", clock, "--script",
+                       (dir / "run.txt").string()},
+                      dir / "edge.log"),
+              0)
+        << ReadBytes(dir / "edge.log").substr(0, 2000);
+  }
+
+  const struct {
+    const char* what;
+    std::string jumps;
+    int64_t at;  // where the clock ends
+  } cases[] = {
+      {"nine hundred billion seconds ahead", "clock +9e11\n", platform::MAX_CLOCK_TICKS},
+      {"a quadrillion seconds ahead", "clock 1e15\n", platform::MAX_CLOCK_TICKS},
+      {"a quadrillion seconds back", "clock -1e15\n", platform::MIN_CLOCK_TICKS},
+      {"to the end and a day back", "clock 1e15\nclock -86400\n",
+       platform::MAX_CLOCK_TICKS - kDay * TICKS_PER_SECOND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path run = dir / "jump";
+    fs::remove_all(run);
+    fs::create_directories(run);
+    SeedSave(run, {{DataManager::KEY_PLAY_COUNT, int32_t{5}},
+                   {DataManager::KEY_LEVEL, int32_t{kLevel}},
+                   {DataManager::lastTimeData, Stamp(-600)}});
+    if (HasFatalFailure()) return;
+    const fs::path dump = run / "dump.json";
+    WriteText(run / "play.txt",
+              "frames 10\n" + c.jumps + "pause\nresume\nframes 2\ndump " + dump.string() + "\nquit\n");
+    const int code = RunGame(HeadlessArgs(run, run / "play.txt", 3, kClock, "Main"), run / "play.log");
+    const std::string log = ReadBytes(run / "play.log");
+    ASSERT_EQ(code, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    const auto d = ReadDump(dump);
+    ASSERT_TRUE(d);
+    const int64_t now = (*d)["utcTicks"].get<int64_t>();
+    // Two frames after the jump at the most.
+    EXPECT_GE(now, c.at - TICKS_PER_SECOND);
+    EXPECT_LE(now, c.at + TICKS_PER_SECOND);
+    EXPECT_GE(now, platform::MIN_CLOCK_TICKS);
+    EXPECT_LE(now, platform::MAX_CLOCK_TICKS);
+    auto store = platform::SqliteSettingsStore::Open((run / "settings.db").string());
+    ASSERT_TRUE(store);
+    const std::string saved = store->GetString(DataManager::lastTimeData);
+    const auto ticks = platform::ParseTicks(saved);
+    ASSERT_TRUE(ticks) << saved;
+    EXPECT_EQ(saved.find('-'), std::string::npos) << saved;
+    EXPECT_GE(*ticks, platform::MIN_CLOCK_TICKS);
+    EXPECT_LE(*ticks, platform::MAX_CLOCK_TICKS);
+  }
+}
+
 }  // namespace

@@ -13,8 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,10 +34,15 @@ inline std::string MorningOf(int dayOfJanuary) {
   return text;
 }
 
+// What a child does to itself before the game starts in it (lower a limit,
+// become another user); it runs after the log is open.
+using ChildSetup = std::function<void()>;
+
 // A running game; its standard output and error go to one log file.
 class GameProcess {
  public:
-  GameProcess(const std::vector<std::string>& args, const fs::path& logFile) : log(logFile) {
+  GameProcess(const std::vector<std::string>& args, const fs::path& logFile, const ChildSetup& setup = {})
+      : log(logFile) {
     std::vector<std::string> argv{WUMBLES_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     pid = fork();
@@ -46,6 +53,7 @@ class GameProcess {
         dup2(fd, 2);
         close(fd);
       }
+      if (setup) setup();
       std::vector<char*> raw;
       for (std::string& a : argv) raw.push_back(a.data());
       raw.push_back(nullptr);
@@ -102,12 +110,108 @@ class GameProcess {
 };
 
 // Runs the game to its end; the exit code, or -signal when a signal ended it.
-inline int RunGame(const std::vector<std::string>& args, const fs::path& logFile) {
-  GameProcess game(args, logFile);
+inline int RunGame(const std::vector<std::string>& args, const fs::path& logFile,
+                   const ChildSetup& setup = {}) {
+  GameProcess game(args, logFile, setup);
   const int s = game.Wait();
   if (WIFEXITED(s)) return WEXITSTATUS(s);
   return WIFSIGNALED(s) ? -WTERMSIG(s) : -1000;
 }
+
+// A game that plays the script lines it is sent (--script -) and answers
+// each; its standard error goes to a log file.
+class InteractiveGame {
+ public:
+  InteractiveGame(std::vector<std::string> args, const fs::path& logFile, const ChildSetup& setup = {})
+      : log(logFile) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    std::vector<std::string> argv{WUMBLES_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("--script");
+    argv.push_back("-");
+    pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      const int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 2);
+      for (int f : {in[0], in[1], out[0], out[1], fd}) close(f);
+      if (setup) setup();
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      execv(raw[0], raw.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toGame = fdopen(in[1], "w");
+    fromGame = fdopen(out[0], "r");
+  }
+  ~InteractiveGame() {
+    if (toGame) fclose(toGame);
+    if (fromGame) fclose(fromGame);
+    if (pid > 0 && !reaped) {
+      kill(pid, SIGKILL);
+      (void)Wait();
+    }
+  }
+  InteractiveGame(const InteractiveGame&) = delete;
+  InteractiveGame& operator=(const InteractiveGame&) = delete;
+
+  // Sends one line; the answer ("@ ok", "@ error ...", "@ {dump}"), or
+  // empty when the game has gone.
+  std::string Send(const std::string& line) {
+    if (!toGame || !fromGame) return {};
+    std::fprintf(toGame, "%s\n", line.c_str());
+    std::fflush(toGame);
+    std::string answer;
+    for (int c; (c = std::fgetc(fromGame)) != EOF;) {
+      if (c != '\n') {
+        answer += static_cast<char>(c);
+        continue;
+      }
+      if (answer.rfind("@ ", 0) == 0) return answer;
+      answer.clear();  // anything else the game printed
+    }
+    return {};
+  }
+  // The state dump as it is now.
+  nlohmann::json Dump() {
+    const std::string answer = Send("dump -");
+    if (answer.size() < 2) return {};
+    auto j = nlohmann::json::parse(answer.substr(2), nullptr, false);
+    return j.is_discarded() ? nlohmann::json() : j;
+  }
+  // Ends the standard input and waits; the exit code, or -signal.
+  int Finish() {
+    if (toGame) fclose(toGame);
+    toGame = nullptr;
+    if (!reaped) {
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      reaped = true;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+  }
+  [[nodiscard]] std::string Log() const {
+    std::ifstream in(log, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  int Wait() { return Finish(); }
+  pid_t pid = -1;
+  int status = 0;
+  bool reaped = false;
+  FILE* toGame = nullptr;
+  FILE* fromGame = nullptr;
+  fs::path log;
+};
 
 // The arguments of a headless run on a save folder with a script.
 inline std::vector<std::string> HeadlessArgs(const fs::path& dataDir, const fs::path& script, uint64_t seed,

@@ -5,15 +5,18 @@
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 using namespace platform;
@@ -35,6 +38,13 @@ class StoreFiles : public ::testing::Test {
   std::string path;
   LogCapture log;
 };
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace
 
@@ -96,12 +106,14 @@ TEST_F(StoreFiles, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
     std::function<void(const std::string&)> make;
   };
   const Case cases[] = {
-      {"garbage", [](const std::string& p) { std::ofstream(p) << "this is not a database at all, not even close"; }},
+      {"garbage",
+       [](const std::string& p) { std::ofstream(p) << "this is not a database at all, not even close"; }},
       {"foreign database",
        [](const std::string& p) {
          sqlite3* db = nullptr;
          sqlite3_open(p.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES(1);", nullptr, nullptr, nullptr);
+         sqlite3_exec(db, "CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES(1);", nullptr, nullptr,
+                      nullptr);
          sqlite3_close(db);
        }},
       {"truncated store",
@@ -220,4 +232,142 @@ TEST_F(StoreFiles, OddKeysAndLongTextsRoundTrip) {
   EXPECT_FALSE(s->MovedAside());
   EXPECT_EQ(s->Values().size(), std::size(cases));
   for (const auto& [key, value] : cases) EXPECT_EQ(s->GetString(key), value) << key;
+}
+
+namespace {
+void RunSql(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+}  // namespace
+
+// A save that fails keeps every change in memory and writes them all at the
+// next save that works; the change between failing and working is told once
+// each way, however many saves fail in between.
+TEST_F(StoreFiles, AFailedSaveIsToldOnceAndWrittenAtTheNextSave) {
+  {
+    auto s = SqliteSettingsStore::Open(path);
+    s->SetInt("KEY_LEVEL", 3);
+    ASSERT_TRUE(s->Save());
+  }
+  RunSql(path,
+         "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'the table refuses'); END;");
+  auto s = SqliteSettingsStore::Open(path);
+  ASSERT_TRUE(s);
+  std::vector<std::pair<bool, std::string>> told;
+  s->onSaveHealthChanged = [&](bool failing, const std::string& error) { told.emplace_back(failing, error); };
+  s->SetInt("KEY_LEVEL", 4);
+  s->SetString("MY_CODE", "abc12345");
+  EXPECT_FALSE(s->Save());
+  s->SetInt("KEY_POINT", 50);
+  EXPECT_FALSE(s->Save());
+  EXPECT_TRUE(s->SaveFailing());
+  EXPECT_NE(s->SaveError().find("the table refuses"), std::string::npos) << s->SaveError();
+  EXPECT_TRUE(s->HasUnsavedChanges());
+  EXPECT_EQ(s->GetInt("KEY_LEVEL"), 4);  // kept in memory
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].first);
+  EXPECT_EQ(s->SaveHealthChanges(), 1);
+
+  RunSql(path, "DROP TRIGGER refuse;");
+  EXPECT_TRUE(s->Save());
+  EXPECT_FALSE(s->SaveFailing());
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[1].first);
+  EXPECT_EQ(s->SaveHealthChanges(), 2);
+  s.reset();
+  auto again = SqliteSettingsStore::Open(path);
+  EXPECT_EQ(again->GetInt("KEY_LEVEL"), 4);
+  EXPECT_EQ(again->GetString("MY_CODE"), "abc12345");
+  EXPECT_EQ(again->GetInt("KEY_POINT"), 50);
+}
+
+// A save that cannot even be created (a file where its folder should be)
+// still opens; every save fails, says why, and tries again.
+TEST_F(StoreFiles, AStoreThatCannotBeCreatedFailsEverySave) {
+  std::ofstream(dir / "folder") << "a file, not a folder";
+  auto s = SqliteSettingsStore::Open((dir / "folder" / "settings.db").string());
+  ASSERT_TRUE(s);
+  s->SetInt("KEY_LEVEL", 2);
+  EXPECT_FALSE(s->Save());
+  EXPECT_TRUE(s->SaveFailing());
+  EXPECT_EQ(s->GetInt("KEY_LEVEL"), 2);
+  fs::remove(dir / "folder");
+  fs::create_directories(dir / "folder");
+  EXPECT_TRUE(s->Save());  // the next save point creates it
+  s.reset();
+  EXPECT_EQ(SqliteSettingsStore::Open((dir / "folder" / "settings.db").string())->GetInt("KEY_LEVEL"), 2);
+}
+
+// In memory, too (the store of tests, and of a run without a file).
+TEST(SettingsStore, AMemoryStoreTellsFailingAndWorkingSaves) {
+  MemorySettingsStore s;
+  s.refuseSaves = "disk full";
+  s.SetInt("KEY_LEVEL", 2);
+  EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(s.SaveFailing());
+  EXPECT_EQ(s.SaveError(), "disk full");
+  s.refuseSaves.clear();
+  EXPECT_TRUE(s.Save());
+  EXPECT_FALSE(s.SaveFailing());
+  EXPECT_EQ(s.SaveHealthChanges(), 2);
+}
+
+// Numbers beyond 32 bits are held at the ends of the range instead of being
+// cut to their low bits; rows of a type the game does not know stay in the
+// file untouched, through saves and a delete-all.
+TEST_F(StoreFiles, OddRowsAreReadSafelyAndKeptAsTheyAre) {
+  {
+    auto s = SqliteSettingsStore::Open(path);
+    s->SetInt("KEY_LEVEL", 1);
+    ASSERT_TRUE(s->Save());
+  }
+  RunSql(path,
+         "INSERT INTO prefs VALUES('KEY_POINT', 0, 9223372036854775808);"  // 2^63, kept as a real
+         "INSERT INTO prefs VALUES('KEY_LOW', 0, -9223372036854775808);"
+         "INSERT INTO prefs VALUES('KEY_WIDE', 0, 4294967296);"
+         "INSERT INTO prefs VALUES('KEY_HUGE_FLOAT', 1, 1e300);"
+         "INSERT INTO prefs VALUES('KEY_NEW_KIND', 9, 'from elsewhere');"
+         "INSERT INTO prefs VALUES('KEY_INT_AS_TEXT', 0, 'seven');");
+  const std::string before = ReadAll(path);
+  auto s = SqliteSettingsStore::Open(path);
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->MovedAside());
+  EXPECT_EQ(ReadAll(path), before) << "opening wrote to the file";
+  EXPECT_EQ(s->GetInt("KEY_POINT"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(s->GetInt("KEY_LOW"), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(s->GetInt("KEY_WIDE"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(s->GetFloat("KEY_HUGE_FLOAT"), std::numeric_limits<float>::max());
+  EXPECT_FALSE(s->HasKey("KEY_NEW_KIND"));
+  EXPECT_FALSE(s->HasKey("KEY_INT_AS_TEXT"));
+  EXPECT_EQ(s->KeptRows(), (std::set<std::string>{"KEY_INT_AS_TEXT", "KEY_NEW_KIND"}));
+  s->SetInt("KEY_LEVEL", 2);
+  ASSERT_TRUE(s->Save());
+  s->DeleteAll();
+  ASSERT_TRUE(s->Save());
+  s.reset();
+  auto again = SqliteSettingsStore::Open(path);
+  EXPECT_TRUE(again->Values().empty());
+  EXPECT_EQ(again->KeptRows(), (std::set<std::string>{"KEY_INT_AS_TEXT", "KEY_NEW_KIND"}));
+}
+
+// Whatever is wrong with a file, what is kept aside is the file exactly as
+// it was found, and nothing was written to it before the check.
+TEST_F(StoreFiles, TheKeptCopyIsTheFileAsFound) {
+  {
+    auto s = SqliteSettingsStore::Open(path);
+    for (int i = 0; i < 20; ++i) s->SetString("KEY_" + std::to_string(i), std::string(300, 'x'));
+    ASSERT_TRUE(s->Save());
+  }
+  std::string bytes = ReadAll(path);
+  bytes[103] = bytes[104] = '\0';  // the schema page says it holds nothing
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  auto s = SqliteSettingsStore::Open(path);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->MovedAside());
+  EXPECT_EQ(ReadAll(*s->MovedAside()), bytes);
 }

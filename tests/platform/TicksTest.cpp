@@ -60,24 +60,74 @@ TEST(VirtualClock, AdvancesExactlyAndShowsLocalTime) {
   EXPECT_EQ(clock.LocalNow().hour, 23);
 }
 
+// The clock shows the years 1970 to 9999 and no other: a start outside is
+// moved to the nearer end, and jumps of any size stop at the ends instead of
+// wrapping round 64 bits.
+TEST(VirtualClock, StaysWithinTheYears1970To9999) {
+  const int64_t start = TicksFromDateTime(2026, 12, 23, 14, 59, 0);
+  const struct {
+    const char* what;
+    double jump;
+    int64_t expected;
+  } cases[] = {
+      {"nine hundred billion seconds ahead", 9e11, MAX_CLOCK_TICKS},
+      {"a quadrillion seconds ahead", 1e15, MAX_CLOCK_TICKS},
+      {"a quadrillion seconds back", -1e15, MIN_CLOCK_TICKS},
+      {"the largest double ahead", 1.7e308, MAX_CLOCK_TICKS},
+      {"infinitely far back", -std::numeric_limits<double>::infinity(), MIN_CLOCK_TICKS},
+      {"not a number", std::numeric_limits<double>::quiet_NaN(), start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualClock clock(start, 9 * 3600);
+    clock.Jump(c.jump);
+    EXPECT_EQ(clock.UtcNowTicks(), c.expected);
+    clock.Advance(1.0 / 60.0);  // a frame after the end stays at the end
+    EXPECT_GE(clock.UtcNowTicks(), MIN_CLOCK_TICKS);
+    EXPECT_LE(clock.UtcNowTicks(), MAX_CLOCK_TICKS);
+    EXPECT_GE(clock.LocalNow().year, 1970);
+  }
+  // And back from an end by a day is a day before it.
+  VirtualClock clock(start, 0);
+  clock.Jump(1e15);
+  clock.Jump(-86400);
+  EXPECT_NEAR(static_cast<double>(clock.UtcNowTicks()),
+              static_cast<double>(MAX_CLOCK_TICKS - 86400 * TICKS_PER_SECOND),
+              static_cast<double>(TICKS_PER_SECOND) / 1000);
+  EXPECT_EQ(VirtualClock(TicksFromDateTime(0, 1, 1, 0, 0, 0), 0).UtcNowTicks(), MIN_CLOCK_TICKS);
+  EXPECT_EQ(DateTimeFromTicks(MAX_CLOCK_TICKS).year, 9999);
+  EXPECT_EQ(DateTimeFromTicks(MAX_CLOCK_TICKS + 1).year, 10000);
+  EXPECT_EQ(DateTimeFromTicks(MIN_CLOCK_TICKS).year, 1970);
+}
+
 TEST(Device, LanguageTagsMapToSystemLanguages) {
   const std::pair<const char*, SystemLanguage> cases[] = {
-      {"ja", SystemLanguage::Japanese},        {"ja_JP.UTF-8", SystemLanguage::Japanese},
-      {"en-US", SystemLanguage::English},      {"C", SystemLanguage::English},
-      {"zh-TW", SystemLanguage::ChineseTraditional}, {"zh_HK", SystemLanguage::ChineseTraditional},
-      {"zh-Hant", SystemLanguage::ChineseTraditional}, {"zh-CN", SystemLanguage::ChineseSimplified},
-      {"zh-Hans-SG", SystemLanguage::ChineseSimplified}, {"zh", SystemLanguage::Chinese},
-      {"fr_FR", SystemLanguage::Other},        {"de", SystemLanguage::Other},
+      {"ja", SystemLanguage::Japanese},
+      {"ja_JP.UTF-8", SystemLanguage::Japanese},
+      {"en-US", SystemLanguage::English},
+      {"C", SystemLanguage::English},
+      {"zh-TW", SystemLanguage::ChineseTraditional},
+      {"zh_HK", SystemLanguage::ChineseTraditional},
+      {"zh-Hant", SystemLanguage::ChineseTraditional},
+      {"zh-CN", SystemLanguage::ChineseSimplified},
+      {"zh-Hans-SG", SystemLanguage::ChineseSimplified},
+      {"zh", SystemLanguage::Chinese},
+      {"fr_FR", SystemLanguage::Other},
+      {"de", SystemLanguage::Other},
   };
   for (const auto& [tag, language] : cases) EXPECT_EQ(SystemLanguageFromTag(tag), language) << tag;
 }
 
 TEST(Device, OnlyWebAddressesAreOpened) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.com/page", true}, {"HTTP://example.com", true},
-      {"http://", false},                 {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},     {"https://a.com/ --new-window", false},
-      {"https://a.com/\n", false},        {"ftp://example.com", false},
+      {"https://example.com/page", true},
+      {"HTTP://example.com", true},
+      {"http://", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://a.com/ --new-window", false},
+      {"https://a.com/\n", false},
+      {"ftp://example.com", false},
       {"", false},
   };
   FakeDevice device;

@@ -3,6 +3,7 @@
 
 #include "state/RoomFixture.h"
 
+#include <limits>
 #include <set>
 
 using namespace platform;
@@ -93,6 +94,64 @@ TEST_F(DataManagerTest, TheSavedStateIsLoaded) {
   EXPECT_EQ(data().NewestWumbleNo, 3);
   EXPECT_EQ(wumbles().maxWumble, 4);
   EXPECT_EQ(store().GetString("MY_CODE"), "abc12345");
+}
+
+// A save edited by hand or damaged on the disk: what is read is brought back
+// into the range play can reach, and no sum wraps round 32 bits.
+TEST_F(DataManagerTest, SavedValuesAreKeptInTheirRanges) {
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  const struct {
+    const char* key;
+    int32_t saved;
+    int32_t read;
+  } cases[] = {
+      {"KEY_LEVEL", 9999, 40},    {"KEY_POINT", -5, 0},          {"KEY_MAX_WUMBLE", 99, 7},
+      {"KEY_PLAY_COUNT", -3, 0},  {"KEY_NEWEST_WUMBLE", 41, 40}, {"KEY_WUMBLE_2", -50, -100},
+      {"KEY_WUMBLE_3", -2, -100}, {"KEY_WUMBLE_4", -1, -1},      {"KEY_WUMBLE_5", kTop, kTop},
+      {"KEY_COMPASS_RANK", 9, 3}, {"KEY_WAND_USECOUNT", -9, 0},
+  };
+  for (const auto& c : cases) store().SetInt(c.key, c.saved);
+  store().SetFloat("SETTING_BGM_VOLUME", 1e9f);
+  store().SetFloat("SETTING_SE_VOLUME", std::numeric_limits<float>::quiet_NaN());
+  Load("Main");
+  for (const auto& c : cases) EXPECT_EQ(store().GetInt(c.key), c.read) << c.key;
+  EXPECT_EQ(data().level, 40);
+  EXPECT_EQ(wumbles().maxWumble, 7);
+  EXPECT_EQ(data().wumbleFoundCount[2], -100);
+  EXPECT_EQ(store().GetFloat("SETTING_BGM_VOLUME"), 10.0f);
+  EXPECT_EQ(store().GetFloat("SETTING_SE_VOLUME"), 10.0f);
+}
+
+TEST_F(DataManagerTest, LowLevelsAreRaisedToTheFirst) {
+  for (int32_t level : {0, -5, std::numeric_limits<int32_t>::min()}) {
+    SCOPED_TRACE(level);
+    MemorySettingsStore fresh;
+    fresh.SetInt("KEY_LEVEL", level);
+    DataManager::ClampSavedValues(fresh);
+    EXPECT_EQ(fresh.GetInt("KEY_LEVEL"), 1);
+  }
+}
+
+TEST_F(DataManagerTest, SumsStopAtTheTopOfTheRange) {
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  store().SetInt("KEY_POINT", kTop);
+  store().SetInt("KEY_WUMBLE_1", kTop);
+  Load("Main");
+  data().AddPoint_invoke();
+  EXPECT_EQ(data().nowPoint, kTop);
+  EXPECT_EQ(store().GetInt("KEY_POINT"), kTop);
+  data().AddPointDirect(1000000);
+  EXPECT_EQ(data().nowPoint, kTop);
+  data().RemovePoint(std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(data().nowPoint, kTop);
+  data().nowPoint = 0;
+  data().RemovePoint(kTop);
+  data().RemovePoint(kTop);
+  EXPECT_EQ(data().nowPoint, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(DataManager::AddSaturated(kTop, 1), kTop);
+  EXPECT_EQ(DataManager::AddSaturated(std::numeric_limits<int32_t>::min(), -1),
+            std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(DataManager::AddSaturated(40, 2), 42);
 }
 
 TEST_F(DataManagerTest, TheStateLoadsOncePerRunAndSurvivesSceneChanges) {
