@@ -29,7 +29,9 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 // A prepared statement that finalises itself.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK; }
+  Statement(sqlite3* db, const char* sql) {
+    ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+  }
   ~Statement() { sqlite3_finalize(stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -44,6 +46,10 @@ class Statement {
 }  // namespace
 
 void SettingsStore::Set(const std::string& key, StoreValue value) {
+  if (closed) {
+    Log::Infof("Settings store closed: {} not written", key);
+    return;
+  }
   auto it = values.find(key);
   if (it != values.end() && it->second == value) return;
   values.insert_or_assign(key, std::move(value));
@@ -72,10 +78,13 @@ std::string SettingsStore::GetString(const std::string& key) const {
 }
 
 void SettingsStore::DeleteAll() {
+  if (closed) return;
   values.clear();
   cleared = true;
   dirty = true;
 }
+
+void SettingsStore::Close() { closed = true; }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path) {
   namespace fs = std::filesystem;
@@ -97,16 +106,16 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
   }
   fs::rename(path, aside, ec);
   if (ec) {
-    Log::Errorf("Settings store {} cannot be read ({}) nor moved aside ({}); playing without saving",
-                path, error, ec.message());
+    Log::Errorf("Settings store {} cannot be read ({}) nor moved aside ({}); playing without saving", path,
+                error, ec.message());
     return nullptr;
   }
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     std::error_code ignored;
     if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
   }
-  Log::Errorf("Settings store {} could not be read ({}); kept it as {} and started a fresh one",
-              path, error, aside);
+  Log::Errorf("Settings store {} could not be read ({}); kept it as {} and started a fresh one", path, error,
+              aside);
   store->movedAside = aside;
   store->values.clear();
   store->savedValues.clear();
@@ -125,8 +134,7 @@ void SqliteSettingsStore::CloseDatabase() {
 }
 
 bool SqliteSettingsStore::OpenDatabase(std::string& error) {
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : "out of memory";
     return false;
   }
@@ -146,8 +154,9 @@ bool SqliteSettingsStore::OpenDatabase(std::string& error) {
     const std::string create =
         "BEGIN;"
         "CREATE TABLE store_info(kind TEXT NOT NULL, version INTEGER NOT NULL);"
-        "INSERT INTO store_info VALUES('" + std::string(kStoreKind) + "', " +
-        std::to_string(kStoreVersion) + ");"
+        "INSERT INTO store_info VALUES('" +
+        std::string(kStoreKind) + "', " + std::to_string(kStoreVersion) +
+        ");"
         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
         "COMMIT;";
     return Exec(db, create.c_str(), error);
@@ -189,8 +198,12 @@ bool SqliteSettingsStore::LoadAll(std::string& error) {
     // By length, not up to the first zero byte: keys are bound by length too.
     const std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(rows.get(), 0)));
     switch (sqlite3_column_int(rows.get(), 1)) {
-      case kInt: values[key] = static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)); break;
-      case kFloat: values[key] = static_cast<float>(sqlite3_column_double(rows.get(), 2)); break;
+      case kInt:
+        values[key] = static_cast<int32_t>(sqlite3_column_int(rows.get(), 2));
+        break;
+      case kFloat:
+        values[key] = static_cast<float>(sqlite3_column_double(rows.get(), 2));
+        break;
       case kText: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 2));
         const int bytes = sqlite3_column_bytes(rows.get(), 2);

@@ -32,6 +32,12 @@ class SettingsStore {
   [[nodiscard]] std::string GetString(const std::string& key) const;
   [[nodiscard]] bool HasKey(const std::string& key) const { return values.contains(key); }
   void DeleteAll();
+  // Takes no more changes for the rest of the run: later sets, deletes and
+  // saves leave the store (and its file) as it is now. For a run that has
+  // just deleted everything and is quitting, so that what the quit writes
+  // (the clocks, the counters) cannot bring the old game back.
+  void Close();
+  [[nodiscard]] bool Closed() const { return closed; }
 
   // Writes the pending changes; returns false (and logs) when the write failed.
   virtual bool Save() = 0;
@@ -44,6 +50,7 @@ class SettingsStore {
   std::map<std::string, StoreValue> values;
   bool dirty = false;
   bool cleared = false;  // DeleteAll since the last save
+  bool closed = false;   // Close was called: nothing changes any more
 };
 
 // A store that lives only in memory (tests, and the fallback when no file

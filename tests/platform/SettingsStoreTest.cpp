@@ -5,8 +5,8 @@
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,18 +90,45 @@ TEST_F(StoreFiles, DeleteAllIsDurableAfterSave) {
   EXPECT_EQ(s->Values().size(), 1u);
 }
 
+// A closed store keeps what it held when it was closed, in memory and on
+// disk, whatever is set, deleted or saved after.
+TEST_F(StoreFiles, AClosedStoreTakesNoMoreChanges) {
+  {
+    auto s = SqliteSettingsStore::Open(path);
+    s->SetInt("KEY_LEVEL", 7);
+    s->DeleteAll();
+    s->SetInt("KEY_PLAY_COUNT", 1);
+    ASSERT_TRUE(s->Save());
+    s->Close();
+    EXPECT_TRUE(s->Closed());
+    s->SetFloat("KEY_COUNTUP", 12.0f);
+    s->SetString("lastTimeData", "639335844000000000");
+    s->SetInt("KEY_PLAY_COUNT", 2);
+    EXPECT_FALSE(s->HasUnsavedChanges());
+    EXPECT_EQ(s->GetInt("KEY_PLAY_COUNT"), 1);
+    s->DeleteAll();
+    EXPECT_TRUE(s->Save());
+  }
+  auto s = SqliteSettingsStore::Open(path);
+  EXPECT_FALSE(s->Closed()) << "the next run writes again";
+  EXPECT_EQ(s->Values().size(), 1u);
+  EXPECT_EQ(s->GetInt("KEY_PLAY_COUNT"), 1);
+}
+
 TEST_F(StoreFiles, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;
   };
   const Case cases[] = {
-      {"garbage", [](const std::string& p) { std::ofstream(p) << "this is not a database at all, not even close"; }},
+      {"garbage",
+       [](const std::string& p) { std::ofstream(p) << "this is not a database at all, not even close"; }},
       {"foreign database",
        [](const std::string& p) {
          sqlite3* db = nullptr;
          sqlite3_open(p.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES(1);", nullptr, nullptr, nullptr);
+         sqlite3_exec(db, "CREATE TABLE photos(id INTEGER); INSERT INTO photos VALUES(1);", nullptr, nullptr,
+                      nullptr);
          sqlite3_close(db);
        }},
       {"truncated store",
