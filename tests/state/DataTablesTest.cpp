@@ -27,8 +27,8 @@ struct TableFiles {
         ",,,,,,,,\n";
     for (int k = 1; k <= 40; ++k) {
       point += std::to_string(k * 100) + "\n";
-      wumble += std::to_string(k % 5 + 1) + ",名" + std::to_string(k) + ",Name" +
-                std::to_string(k) + ",名" + std::to_string(k) + ",名" + std::to_string(k) +
+      wumble += std::to_string(k % 5 + 1) + ",名" + std::to_string(k) + ",Name" + std::to_string(k) + ",名" +
+                std::to_string(k) + ",名" + std::to_string(k) +
                 ",説明/二行,\"Caption, with comma\",說明,说明\n";
     }
     const std::string text =
@@ -97,8 +97,7 @@ TEST(DataTables, LoadsAValidSet) {
   TempDir dir;
   dir.Write(TableFiles::Valid());
   const DataTablesResult result = LoadDataTables(dir.Path());
-  ASSERT_TRUE(std::holds_alternative<DataTables>(result))
-      << std::get<DataTablesError>(result).message;
+  ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);
   ASSERT_EQ(t.pointData.point.size(), 41U);
   EXPECT_EQ(t.pointData.point[0], "");
@@ -121,12 +120,8 @@ struct BadSet {
 
 TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
   const std::vector<BadSet> cases = {
-      {"missing point table",
-       [](TableFiles& t) { t.files.erase("PointData.csv"); },
-       {"PointData.csv"}},
-      {"missing ending table",
-       [](TableFiles& t) { t.files.erase("EndingData.csv"); },
-       {"EndingData.csv"}},
+      {"missing point table", [](TableFiles& t) { t.files.erase("PointData.csv"); }, {"PointData.csv"}},
+      {"missing ending table", [](TableFiles& t) { t.files.erase("EndingData.csv"); }, {"EndingData.csv"}},
       {"misnamed header column",
        [](TableFiles& t) {
          t.ReplaceLine("WumbleData.csv", 0,
@@ -138,9 +133,7 @@ TEST(DataTables, EveryFaultStopsTheLoadWithFileRowAndColumn) {
          t.ReplaceLine("ExplainData.csv", 0, "character,actionName,textJa,textEn,textTw");
        },
        {"ExplainData.csv", "\"textCn\""}},
-      {"empty file",
-       [](TableFiles& t) { t.files["TutorialData.csv"] = ""; },
-       {"TutorialData.csv", "header"}},
+      {"empty file", [](TableFiles& t) { t.files["TutorialData.csv"] = ""; }, {"TutorialData.csv", "header"}},
       {"row with too few cells",
        [](TableFiles& t) { t.ReplaceLine("TutorialData.csv", 3, "tutorial,,a,b"); },
        {"TutorialData.csv", "line 4", "row 2", "\"textTw\"", "4 cells"}},
@@ -197,8 +190,7 @@ TEST(DataTables, ToleratesWhatTranslatorsLeave) {
   TempDir dir;
   dir.Write(tables);
   const DataTablesResult result = LoadDataTables(dir.Path());
-  ASSERT_TRUE(std::holds_alternative<DataTables>(result))
-      << std::get<DataTablesError>(result).message;
+  ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);
   EXPECT_EQ(t.explainData.RowCount(), 1U);
   EXPECT_EQ(t.explainData.character[0], "サトコ");
@@ -222,14 +214,10 @@ TEST(DataTables, TheTwoLanguageRulesDifferOnlyOutsideOneToFour) {
     Language englishFirst;
   };
   const std::vector<Case> cases = {
-      {1, Language::Japanese, Language::Japanese},
-      {2, Language::English, Language::English},
-      {3, Language::Traditional, Language::Traditional},
-      {4, Language::Simplified, Language::Simplified},
-      {0, Language::English, Language::Japanese},
-      {5, Language::English, Language::Japanese},
-      {7, Language::English, Language::Japanese},
-      {-1, Language::English, Language::Japanese},
+      {1, Language::Japanese, Language::Japanese},       {2, Language::English, Language::English},
+      {3, Language::Traditional, Language::Traditional}, {4, Language::Simplified, Language::Simplified},
+      {0, Language::English, Language::Japanese},        {5, Language::English, Language::Japanese},
+      {7, Language::English, Language::Japanese},        {-1, Language::English, Language::Japanese},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LanguageJapaneseFirst(c.no), c.japaneseFirst) << "language " << c.no;
@@ -271,12 +259,8 @@ TEST(DataTables, NamesCaptionsAndRowsFollowTheJapaneseFirstRule) {
 
 TEST(DataTables, TheShippedTablesLoad) {
   const std::string dir = std::string(WUMBLES_SOURCE_DIR) + "/assets/tables";
-  if (!fs::exists(dir + "/PointData.csv") || !fs::exists(dir + "/WumbleData.csv")) {
-    GTEST_SKIP() << "PointData.csv or WumbleData.csv not written yet in " << dir;
-  }
   const DataTablesResult result = LoadDataTables(dir);
-  ASSERT_TRUE(std::holds_alternative<DataTables>(result))
-      << std::get<DataTablesError>(result).message;
+  ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);
   EXPECT_GE(t.pointData.point.size(), MIN_INDEXED_ROWS);
   EXPECT_GE(t.wumbleData.nameEn.size(), MIN_INDEXED_ROWS);
