@@ -156,6 +156,9 @@ void DebugOptions::DeleteData() {
   SettingsStore& store = Engine::Get().store();
   store.DeleteAll();
   store.Save();
+  // The delete is the run's last write: the quit that follows saves the
+  // clocks and counters, which would make the next start a later one.
+  store.Close();
   Engine::Get().device().Quit();
 }
 

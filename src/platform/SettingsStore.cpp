@@ -129,6 +129,10 @@ constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 }  // namespace
 
 void SettingsStore::Set(const std::string& key, StoreValue value) {
+  if (closed) {
+    Log::Infof("Settings store closed: {} not written", key);
+    return;
+  }
   auto it = values.find(key);
   if (it != values.end() && it->second == value) return;
   values.insert_or_assign(key, std::move(value));
@@ -157,6 +161,7 @@ std::string SettingsStore::GetString(const std::string& key) const {
 }
 
 void SettingsStore::DeleteAll() {
+  if (closed) return;
   values.clear();
   dirty = true;
 }
@@ -170,6 +175,8 @@ bool SettingsStore::Save() {
   NoteSaveResult(ok, error);
   return ok;
 }
+
+void SettingsStore::Close() { closed = true; }
 
 void SettingsStore::NoteSaveResult(bool ok, const std::string& error) {
   if (ok == !failing) return;

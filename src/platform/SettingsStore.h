@@ -34,6 +34,12 @@ class SettingsStore {
   [[nodiscard]] std::string GetString(const std::string& key) const;
   [[nodiscard]] bool HasKey(const std::string& key) const { return values.contains(key); }
   void DeleteAll();
+  // Takes no more changes for the rest of the run: later sets, deletes and
+  // saves leave the store (and its file) as it is now. For a run that has
+  // just deleted everything and is quitting, so that what the quit writes
+  // (the clocks, the counters) cannot bring the old game back.
+  void Close();
+  [[nodiscard]] bool Closed() const { return closed; }
 
   // Writes the pending changes; returns false (and logs) when the write
   // failed. A failed save keeps every change in memory: the next save
@@ -60,6 +66,7 @@ class SettingsStore {
   virtual bool WriteChanges(std::string& error) = 0;
   std::map<std::string, StoreValue> values;
   bool dirty = false;
+  bool closed = false;  // Close was called: nothing changes any more
 
  private:
   void NoteSaveResult(bool ok, const std::string& error);

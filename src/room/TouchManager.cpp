@@ -66,32 +66,33 @@ void TouchManager::SetTvColor(GameObject& tv, vec4 color) {
 void TouchManager::Update() {
   Engine& engine = Engine::Get();
   const Input& input = engine.input;
-  // A finger on a button or a heart belongs to the interface, and so does
-  // the rest of a touch that began there.
-  if (IsHitUI()) {
-    if (input.PointerDown()) tracking = false;
-    return;
-  }
   const vec2 pointer = input.PointerPosition();
+  // A finger on a button or a heart belongs to the interface, and so does
+  // the rest of a touch that began there: it is never a tap.
+  const bool overInterface = IsHitUI();
 
   if (input.PointerDown()) {
-    tracking = true;
+    tracking = !overInterface;
     isMoved = false;
-    touchDownPos = vec3(pointer, 0.0f);
-    hit = CastFromScreen(pointer, &ray);
-    touchObj = hit ? hit->gameObject : ObjectHandle();
-    if (GameObject* tv = touchObj.get(); tv && tv->name == "TvScreen")
-      SetTvColor(*tv, vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    if (tracking) {
+      touchDownPos = vec3(pointer, 0.0f);
+      hit = CastFromScreen(pointer, &ray);
+      touchObj = hit ? hit->gameObject : ObjectHandle();
+      if (GameObject* tv = touchObj.get(); tv && tv->name == "TvScreen")
+        SetTvColor(*tv, vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    }
   }
-  if (!tracking) return;  // the press began over the interface
 
-  if ((input.PointerHeld() || input.PointerUp()) &&
+  if (tracking && !overInterface && (input.PointerHeld() || input.PointerUp()) &&
       glm::distance(pointer, vec2(touchDownPos)) > TAP_SLOP_PIXELS)
     isMoved = true;
 
   if (input.PointerUp()) {
+    if (tracking && !overInterface && !isMoved) GetClickObj();
+    // The touch ends wherever the finger lifts: a heart swipe above all
+    // must not carry over, or the next slide of the camera would collect
+    // every heart it crosses.
     if (GameObject* tv = touchObj.get(); tv && tv->name == "TvScreen") SetTvColor(*tv, vec4(1.0f));
-    if (!isMoved) GetClickObj();
     touchObj = {};
     canSwipe = false;
     isMoved = false;
@@ -307,10 +308,9 @@ void TouchManager::createHeart(int value) {
   };
   const vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
   for (int i = 0; i < value; ++i) {
+    // Each heart starts where the template places it and flies into the area.
     GameObject& heart = engine.world.Instantiate(*original, box, false);
     const vec3 keep = heart.transform.LocalPosition();
-    const vec2 from = placeOf(centre);
-    heart.transform.SetLocalPosition(vec3(from, keep.z));
     const vec2 offset(engine.random.Range(-r.width / 2.0f, r.width / 2.0f),
                       engine.random.Range(-r.height / 2.0f, r.height / 2.0f));
     TweenOptions move;

@@ -58,8 +58,8 @@ class TouchManager : public SceneSingleton<TouchManager> {
   // and limited to value particles. Returns the copy (null for a missing template).
   platform::GameObject* createParticle(const platform::ObjectHandle& particle_obj,
                                        platform::GameObject& parent_obj, int value);
-  // value hearts fly from the heart area's centre to random points in it;
-  // nothing for 0 or less.
+  // value hearts fly from the template's place (kept under HeartBox) to
+  // random points of the heart area; nothing for 0 or less.
   void createHeart(int value);
 
   // Whether an interface element that takes touches lies under the pointer.

@@ -6,6 +6,7 @@
 #include "platform/anim/ModelData.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "room/HeartScript.h"
 #include "room/TouchManager.h"
@@ -81,6 +82,14 @@ void WireTouch(MainParts& parts) {
   if (ui.Heart_template) {
     ui.Heart_template->AddComponent<HeartScript>();
     touch.Heart_template = ui.Heart_template;
+    // The hearts rise from the middle of the screen, where the camera holds
+    // the wumble that was tapped (a heart's place counts from the top left).
+    if (auto* rt = ui.Heart_template->GetComponent<ui::RectTransform>()) {
+      const Screen& screen = Engine::Get().screen;
+      const float units = ui::Canvas::DisplayRatio(screen);
+      rt->SetAnchoredPosition(vec2(static_cast<float>(screen.width) * units / 2.0f,
+                                   -static_cast<float>(screen.height) * units / 2.0f));
+    }
   }
 
   for (size_t kind = 0; kind < parts.foodTemplates.size() && kind < DEFAULT_FOOD_HEARTS.size(); ++kind)

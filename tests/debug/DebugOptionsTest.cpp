@@ -71,17 +71,22 @@ TEST_F(DebugOptionsTest, FindingAllWumbles) {
   EXPECT_FALSE(store().HasUnsavedChanges());
 }
 
-TEST_F(DebugOptionsTest, DeleteDataQuitsAndTheNextStartIsAFirstStart) {
+// The delete is the run's last write: the quit that it asks for runs the
+// quit hooks (the wumble clock, the time stamps), and the save stays empty.
+// The next start of the real game is DeleteDataRunTest's.
+TEST_F(DebugOptionsTest, DeleteDataQuitsAndLeavesNothingSaved) {
   Load("Main");
   data().AddPointDirect(500);
+  Step(30);
   options().DeleteData();
   EXPECT_TRUE(store().Values().empty());
   EXPECT_TRUE(devicePtr->quit);
-  DataManager::created = false;
-  world().CreateObject("next run").AddComponent<DataManager>();
-  EXPECT_EQ(store().GetInt("KEY_WUMBLE_2"), -100);
-  EXPECT_EQ(store().GetInt("KEY_LEVEL"), 1);
-  EXPECT_FALSE(store().HasKey("KEY_POINT"));
+  Step();  // the rest of the frame in which the command ran
+  engine->Shutdown();
+  std::string left;
+  for (const auto& [key, value] : store().Values()) left += key + " ";
+  EXPECT_TRUE(store().Values().empty()) << "written after the delete: " << left;
+  EXPECT_FALSE(store().HasUnsavedChanges());
 }
 
 TEST_F(DebugOptionsTest, LightExperiments) {

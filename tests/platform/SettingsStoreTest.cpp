@@ -100,6 +100,31 @@ TEST_F(StoreFiles, DeleteAllIsDurableAfterSave) {
   EXPECT_EQ(s->Values().size(), 1u);
 }
 
+// A closed store keeps what it held when it was closed, in memory and on
+// disk, whatever is set, deleted or saved after.
+TEST_F(StoreFiles, AClosedStoreTakesNoMoreChanges) {
+  {
+    auto s = SqliteSettingsStore::Open(path);
+    s->SetInt("KEY_LEVEL", 7);
+    s->DeleteAll();
+    s->SetInt("KEY_PLAY_COUNT", 1);
+    ASSERT_TRUE(s->Save());
+    s->Close();
+    EXPECT_TRUE(s->Closed());
+    s->SetFloat("KEY_COUNTUP", 12.0f);
+    s->SetString("lastTimeData", "639335844000000000");
+    s->SetInt("KEY_PLAY_COUNT", 2);
+    EXPECT_FALSE(s->HasUnsavedChanges());
+    EXPECT_EQ(s->GetInt("KEY_PLAY_COUNT"), 1);
+    s->DeleteAll();
+    EXPECT_TRUE(s->Save());
+  }
+  auto s = SqliteSettingsStore::Open(path);
+  EXPECT_FALSE(s->Closed()) << "the next run writes again";
+  EXPECT_EQ(s->Values().size(), 1u);
+  EXPECT_EQ(s->GetInt("KEY_PLAY_COUNT"), 1);
+}
+
 TEST_F(StoreFiles, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
   struct Case {
     const char* what;

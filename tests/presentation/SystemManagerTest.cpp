@@ -394,11 +394,22 @@ TEST_F(FadeTest, CanvasGroupsFadeWithoutSwitchingAnything) {
   EXPECT_TRUE(image->gameObject().ActiveSelf());
 }
 
+// A fade whose image is destroyed half way ends with it, touching nothing
+// and logging nothing; the clock of the sequences runs on.
 TEST_F(FadeTest, AFadeOfAnObjectThatGoesAwayEndsQuietly) {
-  Run(SystemManager::FadeBlack(&image->gameObject(), 1.0f, 0.8f, true));
-  world().Destroy(image->gameObject());
-  Seconds(1.2);
-  SUCCEED();
+  for (bool display : {true, false}) {
+    SCOPED_TRACE(display ? "dimming" : "clearing");
+    auto& dimmer = world().CreateObject("GoingDimmer").AddComponent<ui::Image>();
+    const auto done = engine->scheduler.Start(
+        SystemManager::FadeBlack(&dimmer.gameObject(), 1.0f, 0.8f, display), Ref<Component>(&system()));
+    Seconds(0.2);
+    ASSERT_FALSE(*done) << "a second's fade is still running";
+    log.Clear();
+    world().Destroy(dimmer.gameObject());
+    Step(2);
+    EXPECT_TRUE(*done) << "the fade ends with its image";
+    for (const LogLine& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  }
 }
 
 }  // namespace

@@ -77,6 +77,42 @@ TEST_F(HeartTest, SlidingFromTheRoomCollectsNothing) {
   EXPECT_TRUE(devicePtr->vibrations.empty());
 }
 
+// A swipe ends with its touch, wherever the finger lifts: the next touch
+// that starts in the room (a camera slide) collects nothing on its way.
+TEST_F(HeartTest, ASwipeEndsWithItsTouch) {
+  const struct {
+    const char* what;
+    bool overInterface;  // a panel lies under the release point
+  } cases[] = {{"released over the room", false}, {"released over the interface", true}};
+  GameObject* panel = world().Find("Canvas2D")->FindChild("Panel");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (GameObject* h : Hearts()) Destroy(*h);
+    Step();
+    auto hearts = RowOfHearts(4);
+    StepSeconds(0.6);
+    const vec2 start = ScreenOf(*hearts[0]);
+    const vec2 room = start + vec2(0.0f, 150.0f);  // above the row, clear of every heart
+    engine->input.PushPointerDown(start);
+    Step();
+    ASSERT_TRUE(Swiped(hearts[0]));
+    ASSERT_TRUE(touch().canSwipe);
+    engine->input.PushPointerMove(room);
+    Step();
+    panel->SetActive(c.overInterface);
+    engine->input.PushPointerUp(room);
+    Step();
+    panel->SetActive(false);
+    EXPECT_FALSE(touch().canSwipe);
+
+    // A slide from the room across the other hearts.
+    std::vector<vec2> path;
+    for (size_t i = 1; i < hearts.size(); ++i) path.push_back(ScreenOf(*hearts[i]) - room);
+    Touch(room, path);
+    for (size_t i = 1; i < hearts.size(); ++i) EXPECT_FALSE(Swiped(hearts[i])) << "heart " << i;
+  }
+}
+
 TEST_F(HeartTest, AHeartBobsOnceItHasLanded) {
   auto hearts = RowOfHearts(1);
   const float y0 = hearts[0]->transform.LocalPosition().y;

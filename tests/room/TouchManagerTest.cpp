@@ -229,6 +229,33 @@ TEST_F(TouchTest, HeartsLandInsideTheHeartArea) {
   }
 }
 
+// A heart starts where the template places it (units from the box's top
+// left corner) and flies from there into the area.
+TEST_F(TouchTest, HeartsRiseFromTheTemplatesPlace) {
+  const vec2 places[] = {{120.0f, -500.0f}, {0.0f, 0.0f}, {300.0f, -80.0f}};
+  for (vec2 place : places) {
+    SCOPED_TRACE(testing::Message() << place.x << ", " << place.y);
+    for (GameObject* h : Hearts()) Destroy(*h);
+    Step();
+    touch().Heart_template->GetComponent<ui::RectTransform>()->SetAnchoredPosition(place);
+    touch().createHeart(3);
+    ASSERT_EQ(Hearts().size(), 3u);
+    for (GameObject* h : Hearts()) EXPECT_EQ(vec2(h->transform.LocalPosition()), place);
+    Step();
+    // One frame of the half-second flight: still close to where it began.
+    for (GameObject* h : Hearts()) EXPECT_LT(glm::distance(vec2(h->transform.LocalPosition()), place), 5.0f);
+    StepSeconds(0.6);
+    const Rect area = touch().heartArea->GetComponent<ui::RectTransform>()->ScreenRect();
+    const float slack = 8.0f * ui::Canvas::ScaleFactor(engine->screen);  // the bob
+    for (GameObject* h : Hearts()) {
+      const vec2 p = ScreenOf(*h);
+      EXPECT_TRUE(p.x >= area.x - slack && p.x <= area.x + area.width + slack && p.y >= area.y - slack &&
+                  p.y <= area.y + area.height + slack)
+          << "landed at " << p.x << ", " << p.y;
+    }
+  }
+}
+
 TEST_F(TouchTest, ATapOnNothingClearsTheSelection) {
   GameObject& wumble = AddWumble(3, 1);
   Tap();

@@ -89,7 +89,6 @@ class MainTouchSceneTest : public SceneTest {
     return out;
   }
   static vec2 ScreenOf(GameObject& heart) { return heart.GetComponent<ui::RectTransform>()->ScreenCenter(); }
-
 };
 
 // A heart under a control cannot be taken: the tap goes to the control (a
@@ -105,7 +104,8 @@ TEST_F(MainTouchSceneTest, NoControlOfTheMainScreenLiesOverTheHearts) {
   ASSERT_GT(area.width, 0.0f);
   ASSERT_GT(area.height, 0.0f);
   const float halfHeart = 18.0f * static_cast<float>(engine->screen.width) / 360.0f;
-  const Rect reach{area.x - halfHeart, area.y - halfHeart, area.width + 2 * halfHeart, area.height + 2 * halfHeart};
+  const Rect reach{area.x - halfHeart, area.y - halfHeart, area.width + 2 * halfHeart,
+                   area.height + 2 * halfHeart};
   int controls = 0;
   for (const ui::Selectable* control : world().FindObjectsOfType<ui::Selectable>()) {
     const GameObject& o = control->gameObject();
@@ -113,8 +113,8 @@ TEST_F(MainTouchSceneTest, NoControlOfTheMainScreenLiesOverTheHearts) {
     if (o.name == "aimingOffBtn") continue;  // shown only while a wumble is aimed at, over the room
     const Rect r = o.GetComponent<ui::RectTransform>()->ScreenRect();
     ++controls;
-    const bool overlaps = r.x < reach.x + reach.width && reach.x < r.x + r.width && r.y < reach.y + reach.height &&
-                          reach.y < r.y + r.height;
+    const bool overlaps = r.x < reach.x + reach.width && reach.x < r.x + r.width &&
+                          r.y < reach.y + reach.height && reach.y < r.y + r.height;
     EXPECT_FALSE(overlaps) << o.Path() << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height
                            << " reaches the hearts at " << area.x << "," << area.y << " " << area.width << "x"
                            << area.height;
@@ -162,6 +162,10 @@ TEST_F(MainTouchSceneTest, AWumblePopsOnTheSixthTapAndItsHeartsPayWhenSwiped) {
   EXPECT_EQ(DataManager::Instance()->wumbleFoundCount[static_cast<size_t>(no)], found + 1);
   auto popped = Hearts();
   ASSERT_EQ(popped.size(), static_cast<size_t>(hearts));
+  // They rise from the middle of the screen, where the camera held the wumble.
+  const vec2 middle(static_cast<float>(engine->screen.width) / 2.0f,
+                    static_cast<float>(engine->screen.height) / 2.0f);
+  for (GameObject* h : popped) EXPECT_LT(glm::distance(ScreenOf(*h), middle), 6.0f);
 
   // Press the first heart once they have landed and slide across the rest.
   player.Frames(40);

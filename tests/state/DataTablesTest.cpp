@@ -307,9 +307,6 @@ TEST(DataTables, NamesCaptionsAndRowsFollowTheJapaneseFirstRule) {
 
 TEST(DataTables, TheShippedTablesLoad) {
   const std::string dir = std::string(WUMBLES_SOURCE_DIR) + "/assets/tables";
-  if (!fs::exists(dir + "/PointData.csv") || !fs::exists(dir + "/WumbleData.csv")) {
-    GTEST_SKIP() << "PointData.csv or WumbleData.csv not written yet in " << dir;
-  }
   const DataTablesResult result = LoadDataTables(dir);
   ASSERT_TRUE(std::holds_alternative<DataTables>(result)) << std::get<DataTablesError>(result).message;
   const DataTables& t = std::get<DataTables>(result);

@@ -28,14 +28,14 @@ class TimeManagerTest : public RoomTest {
 
 TEST_F(TimeManagerTest, AFirstStartStoresTheTimeAndMakesNoFood) {
   Load("Main");
-  const std::string now = FormatTicks(clockPtr->UtcNowTicks());
-  EXPECT_FALSE(store().GetString("lastTimeData").empty());
+  const auto stamp = ParseTicks(store().GetString("lastTimeData"));
+  ASSERT_TRUE(stamp) << "lastTimeData: '" << store().GetString("lastTimeData") << "'";
+  EXPECT_TRUE(JustNow(*stamp)) << "stored " << *stamp << ", now " << clockPtr->UtcNowTicks();
   EXPECT_EQ(store().GetString("lastLevelUpTimeData"), store().GetString("lastTimeData"));
   EXPECT_TRUE(store().HasKey("lastWandTimeData"));
   EXPECT_TRUE(log.Contains("/------TimeManager初回------/"));
   EXPECT_EQ(FoodCount(), 0u);
   EXPECT_EQ(timeManager().magicalTimeNo, 0);
-  (void)now;
 }
 
 TEST_F(TimeManagerTest, FoodForTheTimeAwayFollowsItsTable) {

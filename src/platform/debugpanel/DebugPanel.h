@@ -5,6 +5,7 @@
 // name ("debug 1000pt追加" or "debug システム/1000pt追加").
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,21 @@ class DebugPanelView {
   bool ProcessEvent(const SDL_Event& event);
   // One frame of the panel, drawn over what the renderer drew.
   void Draw(DebugPanel& panel, bool showFps, float fps);
+
+  // The code points of the panel's labels that the panel's font has no
+  // glyph for (empty when it can draw them all), and how many glyphs the
+  // font holds. They describe the font of the last Draw.
+  [[nodiscard]] std::u32string MissingGlyphs(const DebugPanel& panel) const;
+  [[nodiscard]] int GlyphCount() const;
+
+ private:
+  // The game's Japanese font, cut down to the characters of the panel's
+  // labels; made again when the labels change.
+  void UseFontFor(const DebugPanel& panel);
+
+  struct Font;
+  std::unique_ptr<Font> font;
+  bool deviceReady = false;  // the GL objects (and the font texture) exist
 };
 
 }  // namespace platform

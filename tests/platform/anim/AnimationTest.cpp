@@ -151,7 +151,7 @@ TEST_F(AnimationTest, NodeExtrasBecomeCollidersTagsAndLayers) {
 // The generated room: its floor collider answers a ray straight down.
 TEST_F(AnimationTest, TheRoomsCollidersComeFromItsExtras) {
   const std::string path = std::string(WUMBLES_SOURCE_DIR) + "/assets/models/Room.glb";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no room model yet";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
   auto room = LoadModel(path);
   ASSERT_TRUE(room);
   auto physics = InstallPhysics(*engine);
@@ -438,10 +438,10 @@ TEST_F(AnimationTest, ControllerAssetsWithMistakesAreRefused) {
   }
 }
 
-// The wumble's own model and controller, once they exist.
+// The wumble's own model and controller.
 TEST_F(AnimationTest, TheWumbleControllerLoadsAndWalks) {
   const std::string path = std::string(WUMBLES_SOURCE_DIR) + "/assets/models/Wumble.controller.json";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no wumble controller yet";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
   std::string error;
   auto c = LoadAnimatorController(path, &error);
   ASSERT_TRUE(c) << error;

@@ -192,9 +192,9 @@ TEST_F(AudioTest, ClipsLoadFromWavAndOggAndBadFilesAreRefused) {
   EXPECT_FALSE(LoadAudioClip((dir / "junk.ogg").string(), &error));
   EXPECT_FALSE(LoadAudioClip((dir / "beep.mp3").string(), &error));
 
-  // One of the game's own effects, when the audio has been generated.
+  // One of the game's own effects.
   const std::filesystem::path se = std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/se/SE_coin.ogg";
-  if (!std::filesystem::exists(se)) GTEST_SKIP() << "no generated effects yet";
+  ASSERT_TRUE(std::filesystem::exists(se)) << se;
   auto ogg = LoadAudioClip(se.string(), &error);
   ASSERT_TRUE(ogg) << error;
   EXPECT_GT(ogg->length(), 0.05f);
@@ -205,7 +205,7 @@ TEST_F(AudioTest, ClipsLoadFromWavAndOggAndBadFilesAreRefused) {
 TEST_F(AudioTest, AnOggClipKnowsItsLengthAtOnceAndDecodesWhenFirstNeeded) {
   const std::filesystem::path file =
       std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/bgm/BGM_title.ogg";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated music yet";
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
   std::string error;
   auto eager = LoadAudioClip(file.string(), &error);
   ASSERT_TRUE(eager) << error;
@@ -236,7 +236,7 @@ TEST_F(AudioTest, OggHeadersGiveTheDecodedLengthOfEveryGameSound) {
   if (std::filesystem::exists(root))
     for (const auto& e : std::filesystem::recursive_directory_iterator(root))
       if (e.path().extension() == ".ogg") files.push_back(e.path());
-  if (files.empty()) GTEST_SKIP() << "no generated audio yet";
+  ASSERT_FALSE(files.empty()) << "no audio under " << root;
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     std::string error;
@@ -254,7 +254,7 @@ TEST_F(AudioTest, OggHeadersGiveTheDecodedLengthOfEveryGameSound) {
 TEST_F(AudioTest, DamagedOggFilesAreRefusedAtLoad) {
   const std::filesystem::path real =
       std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/se/SE_coin.ogg";
-  if (!std::filesystem::exists(real)) GTEST_SKIP() << "no generated effects yet";
+  ASSERT_TRUE(std::filesystem::exists(real)) << real;
   std::ifstream in(real, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string notVorbis = bytes.substr(0, 200);
@@ -287,7 +287,7 @@ TEST_F(AudioTest, DamagedOggFilesAreRefusedAtLoad) {
 TEST_F(AudioTest, AFileClipLetsItsSamplesGoOnceTheDeviceHasThem) {
   const std::filesystem::path file =
       std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/se/SE_coin.ogg";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated effects yet";
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
   std::string error;
   auto backend = OpenAlBackend::OpenLoopback(kRate, &error);
   ASSERT_TRUE(backend) << error;
@@ -342,7 +342,7 @@ std::vector<int16_t> Slice(const std::vector<int16_t>& stereo, float from, float
 TEST_F(AudioTest, LongMusicPlaysFromItsFileAndSoundsLikeTheWholeDecode) {
   const std::filesystem::path file =
       std::filesystem::path(WUMBLES_SOURCE_DIR) / "assets/audio/bgm/BGM_title.ogg";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no generated music yet";
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
   std::string error;
   auto music = LoadAudioClip(file.string(), &error);
   ASSERT_TRUE(music) << error;

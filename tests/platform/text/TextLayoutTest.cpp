@@ -57,7 +57,7 @@ class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     font = Font::Bundled();
-    if (!font) GTEST_SKIP() << "the bundled font is missing";
+    ASSERT_TRUE(font) << "the bundled font does not load";
   }
   std::shared_ptr<Font> font;
 };
