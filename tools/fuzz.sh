@@ -5,11 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
+# The fuzzers, by the name after fuzz_ (fuzz/Fuzz_NAME.cpp, seeds in
+# fuzz/corpus/NAME/).
+fuzzers=(csv ticks script)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_csv fuzz_ticks fuzz_script
+cmake --build --preset fuzz --target "${fuzzers[@]/#/fuzz_}"
 mkdir -p build/fuzz/crashes
 passed=0 failed=0
-for name in csv ticks script; do
+for name in "${fuzzers[@]}"; do
   work="build/fuzz/corpus/$name"
   mkdir -p "$work"
   cp -n fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
