@@ -1,17 +1,48 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything with warnings as errors and
 # runs the whole test suite. Exits non-zero on any failure.
+#
+# Laid out for a machine with two cores: the fault tests under the sanitizers
+# (single-threaded, the longest step) run in the background while the
+# fuzzers and the ci build use the cores, and CTest's summary stays the last
+# line. With ccache installed, compiles are cached between runs
+# (~/.cache/ccache); a first run on a machine gains nothing from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+step() { echo "test: $1 at $(($(date +%s) - started)) s"; }
+started=$(date +%s)
 tools/install-deps.sh
 tools/check-format.sh
-# The parsers of outside input are fuzzed for a bounded time first, so that
-# CTest's summary stays the last line.
-tools/fuzz.sh
+step "dependencies and format checked"
+
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  # Precompiled headers are cached only with these (ccache's manual).
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+fi
+
 # The fault tests (kills, bad saves, bad clocks, two game minutes of the
 # heart stress, its shortest) under AddressSanitizer and UBSan; an hour of
-# the stress is `tools/stress.sh 60`.
-tools/stress.sh 2
+# the stress is `tools/stress.sh 60`. The heart stress runs only here, so
+# CTest below leaves it out.
+tools/stress.sh --build
+step "sanitizer build done"
+mkdir -p build/asan
+tools/stress.sh 2 >build/asan/test-stress.log 2>&1 &
+stress=$!
+
+# The parsers of outside input are fuzzed for a bounded time.
+tools/fuzz.sh
+step "fuzzers done"
 cmake --preset ci
 cmake --build --preset ci
-ctest --preset ci -j "$(nproc)" --timeout 600
+step "ci build done"
+
+if ! wait "$stress"; then
+  cat build/asan/test-stress.log
+  echo "test: the fault tests under the sanitizers FAILED"
+  exit 1
+fi
+cat build/asan/test-stress.log
+step "fault tests under the sanitizers done"
+ctest --preset ci -j "$(nproc)" --timeout 600 -E '^FaultStress\.'

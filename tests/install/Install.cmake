@@ -1,6 +1,6 @@
 # Tests read the shipped assets from the source tree; the game itself never
 # knows where that is.
-target_compile_definitions(wumbles_tests PRIVATE WUMBLES_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(wumbles_test_common PUBLIC WUMBLES_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 # The rendering tests once more on an OpenGL ES 3.0 context, the only one
 # phones have (Mesa gives it through EGL with SDL's offscreen driver).
