@@ -5,6 +5,8 @@
 #include "platform/Engine.h"
 #include "presentation/FPSChecker.h"
 #include "presentation/SafeAreaBounds.h"
+#include "scenes/SceneCommon.h"
+#include "story/LastChoiceAnswers.h"
 
 #include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
@@ -42,7 +44,8 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 
   // Level badge and points counter, top left. "PointBase" is a child of
   // "TopLeft": a heart flies to the sum of their local positions.
-  m.TopLeft = &b.Pic("TopLeft", panel, b.File("main/level_base"), kTopLeft, vec2(40.0f, -40.0f - kBannerStrip));
+  m.TopLeft =
+      &b.Pic("TopLeft", panel, b.File("main/level_base"), kTopLeft, vec2(40.0f, -40.0f - kBannerStrip));
   m.levelText = &b.Label("levelText", m.TopLeft, "01", 22, vec2(56.0f, 28.0f), vec2(0.0f, -6.0f));
   m.levelText->bold = true;
   m.PointBase = &b.Pic("PointBase", m.TopLeft, b.File("main/point_base"), kCenter, vec2(116.0f, 6.0f));
@@ -61,7 +64,7 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 
   // The menu button stays on screen; the side menu slides.
   m.menuBtn = &b.PicButton("btn_menu", panel, b.File("main/btn_menu"), kTopRight,
-                          vec2(-42.0f, -44.0f - kBannerStrip));
+                           vec2(-42.0f, -44.0f - kBannerStrip));
 
   // Side menu on the right: the strip and its three buttons (x -45 shown,
   // 140 slid out), the wumble count and the arrival countdown on the strip.
@@ -105,7 +108,7 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 
   // The level-up button under the counter; its price goes in the white strip.
   m.levelUpBtn = &b.PicButton("levelUpBtn", panel, b.Words("main/btn_levelup"), kTop,
-                               vec2(0.0f, -136.0f - kBannerStrip));
+                              vec2(0.0f, -136.0f - kBannerStrip));
   m.levelUpText = &b.Label("levelUpText", m.levelUpBtn, "100", 20, vec2(120.0f, 26.0f), vec2(0.0f, -14.0f));
   m.levelUpText->bold = true;
   m.levelUpBtn->SetActive(false);
@@ -125,7 +128,6 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.magicalTimeText = &magic.gameObject();
   m.magicalTimeText->SetActive(false);
 }
-
 
 void BuildLevelUpPanel(Builder& b, MainLayout& m) {
   GameObject* panel = m.LevelUpPanel = &b.Fill("LevelUpPanel", m.canvas);
@@ -379,11 +381,23 @@ void BuildPanels(Builder& b, MainLayout& m) {
   Builder::Picture(*m.EndingPanel, b.File("common/white"), kWhiteBorder).color = vec4(1.0f, 1.0f, 1.0f, 0.0f);
   m.EndingPanel->SetActive(false);
   m.LastChoiceWindow = &b.Box("LastChoiceWindow", m.canvas, vec2(300.0f, 200.0f), kCenter, vec2(0.0f, 40.0f));
+  // The three answers, in the player's language, on one line each.
+  const int languageNo = PictureLanguageNo();
   for (int i = 0; i < 3; ++i) {
-    GameObject& btn = b.Plate(fmt::format("Choice{}", i + 1), m.LastChoiceWindow, b.File("ending/choice_btn"),
-                              kChoiceBorder, vec2(240.0f, 50.0f), kCenter, vec2(0.0f, 60.0f - 60.0f * i));
+    GameObject& btn =
+        b.Plate(fmt::format("LastChoice{}", i + 1), m.LastChoiceWindow, b.File("ending/choice_btn"),
+                kChoiceBorder, vec2(290.0f, 56.0f), kCenter, vec2(0.0f, 64.0f - 64.0f * i));
     btn.AddComponent<Button>();
-    b.Label("Text", &btn, "", 17, vec2(230.0f, 44.0f), vec2(0.0f, 2.0f), kWhite).bold = true;
+    const LastChoiceAnswer& answer = LAST_CHOICE_ANSWERS[static_cast<size_t>(i)];
+    auto& label = b.Label("Text", &btn, LastChoiceText(answer, languageNo), 18, vec2(270.0f, 46.0f),
+                          vec2(0.0f, 2.0f), kWhite);
+    label.bold = true;
+    label.wrap = false;
+    label.resizeTextForBestFit = true;
+    label.resizeTextMinSize = 12;
+    label.resizeTextMaxSize = 18;
+    if (languageNo == 3) label.font = text::Font::Bundled(text::Font::Face::TraditionalChinese);
+    if (languageNo == 4) label.font = text::Font::Bundled(text::Font::Face::SimplifiedChinese);
     m.lastChoiceBtn[static_cast<size_t>(i)] = &btn;
   }
   m.LastChoiceWindow->SetActive(false);
@@ -398,8 +412,6 @@ void BuildPanels(Builder& b, MainLayout& m) {
   m.CreditWindow->AddComponent<Button>();
   m.CreditWindow->SetActive(false);
 }
-
-
 
 }  // namespace
 
