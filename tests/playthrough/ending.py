@@ -65,6 +65,8 @@ def seed_save(data_dir, language):
     values[f"KEY_WUMBLE_{GOD}"] = NEW
     values.update({f"KEY_WUMBLE_{n}": LOCKED for n in range(GOD + 1, 41)})
     db.executemany("INSERT INTO prefs VALUES(?, 0, ?)", values.items())
+    # The wumble clock two seconds before the next arrival: the god comes at once.
+    db.execute("INSERT INTO prefs VALUES('KEY_COUNTUP', 1, 58.0)")
     db.commit()
     db.close()
 
@@ -88,6 +90,7 @@ class Ending:
 
     def stop(self):
         d = self.game.dump()
+        self.last_store = d["store"]
         self.clock = d["utcTicks"] + 60 * 10_000_000
         self.game.quit()
         self.game = None
@@ -225,6 +228,8 @@ class Ending:
                 g.tap(*middle(), after=5)
                 d2 = g.dump()
                 check(not d2["main"]["panels"]["QuitAppPanel"], "the back key opened the quit panel in the parade")
+            if self.args.kill_in_parade and no == 20:
+                return self.killed_in_parade()
             if e["creditsShown"]:
                 break
             g.wait(0.5)
@@ -271,6 +276,27 @@ class Ending:
         d = g.dump()
         check(d["ending"]["running"] and d["textBox"]["startNo"] == 0, "the god of the epilogue starts no ending")
         self.stop()
+
+    def killed_in_parade(self):
+        """The game is killed in the middle of the parade: the next start is a
+        normal start of the room, the god comes back as the new wumble, and
+        the ending can be played again to its end."""
+        self.game.process.kill()
+        self.game.process.wait(timeout=30)
+        self.game.log.close()
+        self.game = None
+        self.start()
+        d = self.to_room()
+        check(not d["ending"]["running"], "the ending runs after a kill")
+        check(d["store"].get("KEY_CLEAR_GAME", 0) == 0, "a kill in the parade cleared the game")
+        check(d["store"].get("KEY_LAST_CHOICE") == 1, "the answer before the kill was not kept")
+        check(d["store"].get(f"KEY_WUMBLE_{GOD}") == NEW, "the god is no longer new after a kill")
+        check(d["main"]["panels"]["MainPanel"], "the room after a kill hides its controls")
+        self.args.kill_in_parade = False
+        d = self.meet_the_god()
+        self.choose(d, 1)
+        self.stay_together()
+        check(self.last_store.get("KEY_LAST_CHOICE") == 2, "two answers over two plays are not counted")
 
     def make_me_rich(self):
         g = self.game
@@ -369,6 +395,8 @@ def main():
     parser.add_argument("--language", type=int, default=1, help="KEY_LANGUAGE of the save (1 to 4)")
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--keep", help="play in this folder and keep it (logs, save)")
+    parser.add_argument("--kill-in-parade", action="store_true",
+                        help="answer 1, kill the game in the parade, start again and play it to the end")
     parser.add_argument("--shots", help="write screenshots of the steps here (a drawn run)")
     parser.add_argument("--debug", action="store_true")
     parser.add_argument("--trace", action="store_true")
