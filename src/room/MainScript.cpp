@@ -396,11 +396,16 @@ void MainScript::OpenCredit() {
   } else if (!isClear) {
     SetShown(CreditWindow, false);
   } else {
-    // The credits that close the ending stay up under the last words.
+    // The credits that close the ending stay up under the last words, which
+    // the player reads on by taps again: the button, and the arrow that asks
+    // for them (both were off through the parade).
     DisplayText(126, 131);
-    if (TextManager* text = Text())
+    if (TextManager* text = Text()) {
       if (GameObject* panel = text->NovelPanel.get())
         if (auto* button = panel->GetComponent<ui::Button>()) button->SetEnabled(true);
+      if (GameObject* arrow = text->NovelArrow.get())
+        if (auto* image = arrow->GetComponent<ui::Image>()) image->SetEnabled(true);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "creatures/CharacterMotion.h"
 #include "creatures/WumbleManager.h"
+#include "platform/ui/Controls.h"
 #include "room/MainScript.h"
 #include "room/MoveCamera.h"
 #include "story/TextManager.h"
@@ -62,6 +63,9 @@ TEST_F(MainEndingSceneTest, TheParadeBringsEveryWumbleThenTheCreditsAndClearsThe
   Play("wait 1.2");
   EXPECT_EQ(text().startNo, 120);
   // t = 10: row 120 is typed out; taps on the box and the back key change nothing.
+  EXPECT_FALSE(text().NovelPanel->GetComponent<ui::Button>()->Enabled());
+  EXPECT_FALSE(text().NovelArrow->GetComponent<ui::Image>()->Enabled());
+  EXPECT_EQ(text().NovelBackground->color, MainScript::PARADE_BOX_COLOR);
   Play("wait 1.8\ntap-object NovelPanel\nwait 0.5\ntap-object NovelPanel\nkey escape\nwait 2.3");
   EXPECT_EQ(text().textNo, 121);
   EXPECT_FALSE(main().QuitAppPanel->ActiveSelf());
@@ -98,6 +102,9 @@ TEST_F(MainEndingSceneTest, TheParadeBringsEveryWumbleThenTheCreditsAndClearsThe
   Play("tap-object CreditWindow\nwait 0.5");
   EXPECT_EQ(text().startNo, 126);
   EXPECT_TRUE(main().CreditWindow->ActiveSelf());
+  // The last words are read by taps again, with the arrow that asks for them.
+  EXPECT_TRUE(text().NovelPanel->GetComponent<ui::Button>()->Enabled());
+  EXPECT_TRUE(text().NovelArrow->GetComponent<ui::Image>()->Enabled());
   // Extra parade calls (a stray delayed call) change nothing.
   main().ApperWumbleOnEnchPos();
   EXPECT_EQ(main().apperNo, 36);
