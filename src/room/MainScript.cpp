@@ -391,6 +391,8 @@ void MainScript::OpenAboutThisApp() {
 }
 
 void MainScript::OpenCredit() {
+  // The ending's way out of the room has begun: its last words are over.
+  if (leavingRoom) return;
   if (!Shown(CreditWindow)) {
     SetShown(CreditWindow, true);
   } else if (!isClear) {

@@ -279,12 +279,15 @@ void MainScript::SatokoTransform() {
   if (figure) {
     Resources& resources = Engine::Get().resources;
     const std::shared_ptr<Texture> tex = resources.Load<Texture>("Wumble/Obawumble/tex");
-    if (GameObject* body = figure->FindDescendant("BODY"))
-      if (auto* renderer = body->GetComponent<MeshRenderer>()) renderer->GetMaterial().mainTexture = tex;
+    // Her own body, found before the head brings a body of its own.
+    GameObject* body = figure->FindDescendant("BODY");
+    if (auto* renderer = body ? body->GetComponent<MeshRenderer>() : nullptr)
+      renderer->GetMaterial().mainTexture = tex;
     if (const auto head = resources.Load<ModelData>("Wumble/Obawumble/head")) {
       GameObject& copy = InstantiateModel(figure->GetWorld(), head, nullptr, RenderedModelOptions(false));
-      if (GameObject* body = copy.name == "BODY" ? &copy : copy.FindDescendant("BODY"))
-        if (auto* renderer = body->GetComponent<MeshRenderer>()) renderer->GetMaterial().mainTexture = tex;
+      if (GameObject* headBody = copy.name == "BODY" ? &copy : copy.FindDescendant("BODY"))
+        if (auto* renderer = headBody->GetComponent<MeshRenderer>())
+          renderer->GetMaterial().mainTexture = tex;
       GameObject* bone = figure->FindChild(HEAD_BONE);
       copy.SetParent(bone ? bone : figure, true);
       copy.transform.SetPosition(figure->transform.Position() + vec3(0.0f, 0.05f, 0.0f));
@@ -294,7 +297,7 @@ void MainScript::SatokoTransform() {
     figure->transform.SetEulerAngles(OBAWUMBLE_EULER);
     RemoveRoomBehaviour(*figure);
     // Taps on her are no longer taken for a wumble's body.
-    if (GameObject* body = figure->FindChild("BODY")) body->name = "OBA_BODY";
+    if (body) body->name = "OBA_BODY";
     obawumble = figure;
 
     if (MoveCamera* camera = RoomCamera()) {

@@ -138,7 +138,8 @@ class Ending:
             if d["scene"] != "Main":
                 return d
             if box["takesTaps"]:
-                g.tap(*middle(), after=30)
+                # A drawn run reads faster: a tap mid-row shows the whole row.
+                g.tap(*middle(), after=12 if self.args.shots else 30)
             else:
                 g.wait(0.5)
         raise CheckFailed(f"the text never ended (row {d['textBox']['textNo']})")
@@ -238,6 +239,8 @@ class Ending:
         check(d["store"].get("KEY_CLEAR_GAME") == 1, "KEY_CLEAR_GAME is not 1 after the parade")
         check(d["store"].get(f"KEY_WUMBLE_{GOD}") == 1, f"the god's found count is {d['store'].get(f'KEY_WUMBLE_{GOD}')}")
         self.shot("credits")
+        if self.args.shots:
+            return  # a run for pictures ends with the credits
         # The player taps the credits: the last words, then the room again.
         check(g.tap_object("CreditWindow", after=20), "the credits cannot be tapped")
         d = g.dump()
