@@ -2,13 +2,13 @@
 // it headless (no window, GPU or sound) for tests and automation scripts.
 
 #include "platform/Automation.h"
-#include "platform/ads/AdOverlay.h"
-#include "platform/debugpanel/DebugPanel.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
+#include "platform/debugpanel/DebugPanel.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -54,6 +54,8 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
                       the state dump for "dump -")
   --screenshot FILE   when the run ends, write the last frame as a PNG (a run
                       without --frames or --script then stops after one frame)
+  --shots-only        with a window, draw only the frames that a screenshot of
+                      the script takes (pictures of a long script, quickly)
   --assets DIR        the game's assets (default: found next to the program)
   --debug             debug mode: the log and the debug tools are on
   --report-start      print the wall-clock time (microseconds since 1970) at
@@ -77,6 +79,7 @@ struct Options {
   std::optional<long long> frames;
   std::string script;
   std::string screenshot;
+  bool shotsOnly = false;
   platform::vec4 safeInsets{0.0f};
   std::string assets;
 };
@@ -101,6 +104,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       help = true;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--shots-only") {
+      o.shotsOnly = true;
     } else if (arg == "--debug") {
       o.debug = true;
     } else if (arg == "--data-dir") {
@@ -112,7 +117,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
     } else if (arg == "--clock") {
       if (!value(v)) return "--clock needs a time";
       o.clock = platform::ParseIso8601(v);
-      if (!o.clock) return "--clock: '" + v + "' is not an ISO 8601 time with offset, e.g. 2026-12-23T10:00:00+09:00";
+      if (!o.clock)
+        return "--clock: '" + v + "' is not an ISO 8601 time with offset, e.g. 2026-12-23T10:00:00+09:00";
     } else if (arg == "--system-lang") {
       if (!value(v) || v.empty()) return "--system-lang needs a language tag";
       o.systemLang = v;
@@ -121,8 +127,9 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
     } else if (arg == "--window") {
       if (!value(v)) return "--window needs WxH";
       const size_t x = v.find('x');
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-          o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+          !ParseInt(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+          o.height > 8192)
         return "--window: '" + v + "' is not a size like 405x720";
     } else if (arg == "--report-start") {
       o.reportStart = true;
@@ -140,7 +147,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       size_t start = 0;
       for (int k = 0; k < 4; ++k) {
         const size_t comma = v.find(',', start);
-        const std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part =
+            v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!ParseInt(part, parts[k]) || parts[k] < 0 || (k < 3 && comma == std::string::npos))
           return "--safe-area: '" + v + "' is not four pixel insets like 0,34,0,44";
         start = comma + 1;
@@ -232,17 +240,19 @@ int main(int argc, char** argv) {
   } else {
     clock = std::make_unique<platform::SystemClock>();
   }
-  const platform::SystemLanguage language = opt.systemLang
-                                                ? platform::SystemLanguageFromTag(*opt.systemLang)
-                                                : platform::DesktopDevice::DetectLanguage();
+  const platform::SystemLanguage language = opt.systemLang ? platform::SystemLanguageFromTag(*opt.systemLang)
+                                                           : platform::DesktopDevice::DetectLanguage();
   auto device = std::make_unique<platform::DesktopDevice>(language, opt.headless);
 
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   auto save = platform::SqliteSettingsStore::Open((std::filesystem::path(dataDir) / "settings.db").string());
-  if (!save) std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n", dataDir.c_str());
+  if (!save)
+    std::fprintf(stderr, "wumbles: the save cannot be opened in %s; progress will not be kept\n",
+                 dataDir.c_str());
   // Said whether or not the game's log is on: the player's save was unreadable.
   if (save && save->MovedAside())
-    std::fprintf(stderr, "wumbles: the save in %s could not be read; it is kept as %s and a fresh save starts\n",
+    std::fprintf(stderr,
+                 "wumbles: the save in %s could not be read; it is kept as %s and a fresh save starts\n",
                  dataDir.c_str(), save->MovedAside()->c_str());
   std::unique_ptr<platform::SettingsStore> store = std::move(save);
   steps.Mark("save");
@@ -254,7 +264,8 @@ int main(int argc, char** argv) {
   {
     const auto& in = opt.safeInsets;
     const auto w = static_cast<float>(opt.width), h = static_cast<float>(opt.height);
-    engine.screen.safeArea = platform::Rect{in.x, in.y, std::max(0.0f, w - in.x - in.z), std::max(0.0f, h - in.y - in.w)};
+    engine.screen.safeArea =
+        platform::Rect{in.x, in.y, std::max(0.0f, w - in.x - in.z), std::max(0.0f, h - in.y - in.w)};
   }
   engine.resources.SetRoot(opt.assets.empty() ? platform::Resources::DefaultRoot(argv[0])
                                               : std::filesystem::path(opt.assets));
@@ -299,17 +310,22 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "wumbles: the renderer cannot start (%s)\n", renderer->Error().c_str());
       return 1;
     }
-    engine.renderer = renderer.get();
+    // Drawn for the screenshots alone: the frames in between are stepped only.
+    if (!opt.shotsOnly) engine.renderer = renderer.get();
     steps.Mark("renderer");
   }
   // The debug options panel and frame-rate display, in a debug run with a window.
   std::unique_ptr<platform::DebugPanelView> debugView;
   if (window && opt.debug) {
-    debugView = std::make_unique<platform::DebugPanelView>(window->Handle(), window->GlContext(),
-                                                          window->IsGles() ? "#version 300 es" : "#version 330 core");
+    debugView = std::make_unique<platform::DebugPanelView>(
+        window->Handle(), window->GlContext(), window->IsGles() ? "#version 300 es" : "#version 330 core");
     window->eventFilter = [&debugView](const SDL_Event& e) { return debugView->ProcessEvent(e); };
   }
-  auto writeScreenshot = [&](const std::string& file) { return renderer && renderer->SaveScreenshot(file); };
+  auto writeScreenshot = [&](const std::string& file) {
+    if (!renderer) return false;
+    if (opt.shotsOnly) renderer->Render();
+    return renderer->SaveScreenshot(file);
+  };
 
   engine.scenes.LoadScene(first);
   engine.scenes.ProcessPendingLoad(engine.world);
@@ -318,7 +334,8 @@ int main(int argc, char** argv) {
   constexpr double kHeadlessFrame = 1.0 / 60.0;
   using Clock = std::chrono::steady_clock;
   // The first frame is not held back by the pacing.
-  auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
+  auto last =
+      Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
   bool windowOpen = true;
   bool startReported = !opt.reportStart;
   // The first frame of a scene other than the forwarding one is the first
@@ -347,7 +364,8 @@ int main(int argc, char** argv) {
     } else {
       // Pace to the scene's frame rate.
       const int fps = engine.time.targetFrameRate > 0 ? engine.time.targetFrameRate : 60;
-      const auto target = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      const auto target =
+          last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       std::this_thread::sleep_until(target);
       const auto now = Clock::now();
       dt = std::chrono::duration<double>(now - last).count();
@@ -358,7 +376,8 @@ int main(int argc, char** argv) {
     engine.Step(dt);
     if (engine.Paused()) return;
     if (debugView) debugView->Draw(engine.debugPanel, true, dt > 0 ? static_cast<float>(1.0 / dt) : 0.0f);
-    if (starting) steps.Mark(fmt::format("frame {} in {}", engine.time.frameCount, engine.scenes.ActiveScene()));
+    if (starting)
+      steps.Mark(fmt::format("frame {} in {}", engine.time.frameCount, engine.scenes.ActiveScene()));
     window->Present();
     reportStart();
   };

@@ -303,6 +303,9 @@ class Ending:
 
     def make_me_rich(self):
         g = self.game
+        d = self.read_on(until=lambda d: d["ending"]["coins"] > 0)
+        g.wait(0.6)
+        self.shot("coins-falling")
         d = self.read_on()
         e = d["ending"]
         check(e["coins"] == 100, f"{e['coins']} coins fell, not 100")
@@ -405,7 +408,7 @@ def main():
     parser.add_argument("--trace", action="store_true")
     args = parser.parse_args()
     args.assets = os.path.join(here, "..", "..", "assets")
-    args.drawn = bool(args.shots)
+    args.drawn = args.shots_only = bool(args.shots)
     args.tag = f"answer{args.answer}-lang{args.language}"
     args.work = args.keep or tempfile.mkdtemp(prefix="wumbles-ending-")
     if args.keep:

@@ -115,6 +115,8 @@ class Game:
                    "--clock", iso(clock_ticks), "--seed", str(args.seed + run_no), "--script", "-"]
         if not args.drawn:
             command.append("--headless")
+        elif getattr(args, "shots_only", False):
+            command.append("--shots-only")  # drawn for its screenshots alone
         if args.debug:
             command.append("--debug")
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
