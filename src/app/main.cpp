@@ -60,6 +60,8 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
                       the state dump for "dump -")
   --screenshot FILE   when the run ends, write the last frame as a PNG (a run
                       without --frames or --script then stops after one frame)
+  --shots-only        with a window, draw only the frames that a screenshot of
+                      the script takes (pictures of a long script, quickly)
   --assets DIR        the game's assets (default: found next to the program)
   --debug             debug mode: the log and the debug tools are on
   --report-start      print the wall-clock time (microseconds since 1970) at
@@ -83,6 +85,7 @@ struct Options {
   std::optional<long long> frames;
   std::string script;
   std::string screenshot;
+  bool shotsOnly = false;
   platform::vec4 safeInsets{0.0f};
   std::string assets;
 };
@@ -107,6 +110,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       help = true;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--shots-only") {
+      o.shotsOnly = true;
     } else if (arg == "--debug") {
       o.debug = true;
     } else if (arg == "--data-dir") {
@@ -370,7 +375,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "wumbles: the renderer cannot start (%s)\n", renderer->Error().c_str());
       return 1;
     }
-    engine.renderer = renderer.get();
+    // Drawn for the screenshots alone: the frames in between are stepped only.
+    if (!opt.shotsOnly) engine.renderer = renderer.get();
     steps.Mark("renderer");
   }
   // The debug options panel and frame-rate display, in a debug run with a window.
@@ -380,7 +386,11 @@ int main(int argc, char** argv) {
         window->Handle(), window->GlContext(), window->IsGles() ? "#version 300 es" : "#version 330 core");
     window->eventFilter = [&debugView](const SDL_Event& e) { return debugView->ProcessEvent(e); };
   }
-  auto writeScreenshot = [&](const std::string& file) { return renderer && renderer->SaveScreenshot(file); };
+  auto writeScreenshot = [&](const std::string& file) {
+    if (!renderer) return false;
+    if (opt.shotsOnly) renderer->Render();
+    return renderer->SaveScreenshot(file);
+  };
 
   engine.scenes.LoadScene(first);
   engine.scenes.ProcessPendingLoad(engine.world);

@@ -174,9 +174,13 @@ void MainScript::Awake() {
     j["panels"] = panels;
     return j;
   });
+  AddDumpSection<MainScript>(*this, "ending", [](const MainScript& m) { return m.DumpEnding(); });
 }
 
-void MainScript::OnDestroy() { Engine::Get().RemoveDumpSection("main"); }
+void MainScript::OnDestroy() {
+  Engine::Get().RemoveDumpSection("main");
+  Engine::Get().RemoveDumpSection("ending");
+}
 
 void MainScript::Start() {
   Engine& engine = Engine::Get();
@@ -224,12 +228,15 @@ void MainScript::Start() {
     }
     case StartUpMessage::ReturnRainbow:
       DisplayText(151, 154);
+      // Written at once, so the message shows on one start only.
       store.SetInt(DataManager::KEY_RETURN_ENDHING, 0);
+      store.Save();
       break;
     case StartUpMessage::ReturnToEnding:
       if (WumbleManager* wumbles = WumbleManager::Instance()) wumbles->isReturnEnding = true;
       SetShown(MainPanel, false);
       store.SetInt(DataManager::KEY_RETURN_ENDHING, 0);
+      store.Save();
       break;
     case StartUpMessage::Review:
       MessageForReview();
@@ -258,6 +265,9 @@ void MainScript::Start() {
 
 void MainScript::Update() {
   if (!Engine::Get().input.BackPressed()) return;
+  // The ending runs on its own timeline to its way out of the room; the back
+  // key opens nothing over it.
+  if (const TextManager* text = Text(); text && text->textMode == TextMode::Ending) return;
   if (Shown(SettingPanel)) {
     OpenCloseSetting();
   } else if (Shown(ItemPanel)) {
@@ -381,16 +391,23 @@ void MainScript::OpenAboutThisApp() {
 }
 
 void MainScript::OpenCredit() {
+  // The ending's way out of the room has begun: its last words are over.
+  if (leavingRoom) return;
   if (!Shown(CreditWindow)) {
     SetShown(CreditWindow, true);
   } else if (!isClear) {
     SetShown(CreditWindow, false);
   } else {
-    // The credits that close the ending stay up under the last words.
+    // The credits that close the ending stay up under the last words, which
+    // the player reads on by taps again: the button, and the arrow that asks
+    // for them (both were off through the parade).
     DisplayText(126, 131);
-    if (TextManager* text = Text())
+    if (TextManager* text = Text()) {
       if (GameObject* panel = text->NovelPanel.get())
         if (auto* button = panel->GetComponent<ui::Button>()) button->SetEnabled(true);
+      if (GameObject* arrow = text->NovelArrow.get())
+        if (auto* image = arrow->GetComponent<ui::Image>()) image->SetEnabled(true);
+    }
   }
 }
 
@@ -446,8 +463,6 @@ void MainScript::CheckMovieStatus() {
   // The offer shows on the main screen until the movie window takes it.
   SetShown(RewardAdsBtn, true);
 }
-
-void MainScript::TouchMoney() {}
 
 // ------------------------------------------------------------ text rows
 
@@ -528,13 +543,6 @@ void MainScript::RemoveCamTarget() {
   camera->targetWumble = {};
 }
 
-// ------------------------------------------------------------ the ending's
-
-void MainScript::TransitionEnding() {}
-void MainScript::LastChoice1() {}
-void MainScript::LastChoice2() {}
-void MainScript::LastChoice3() {}
-
 // ------------------------------------------------------------ set-up
 
 void MainScript::RemapReferences(const ReferenceMap& map) {
@@ -579,7 +587,9 @@ void MainScript::RemapReferences(const ReferenceMap& map) {
                           &MoneyModel,
                           &BtnEpilogue,
                           &BtnEpilogue_Dummy,
-                          &Money2D})
+                          &Money2D,
+                          &obawumble,
+                          &screenCoin})
     map.Remap(*h);
   for (ObjectHandle& h : Btn_Language) map.Remap(h);
 }
@@ -611,8 +621,28 @@ void MainScript::RegisterMethods(MethodTable<MainScript>& t) {
   t.Add("MessageForNight", &MainScript::MessageForNight);
   t.Add("MessageForReview", &MainScript::MessageForReview);
   t.Add("RemoveCamTarget", &MainScript::RemoveCamTarget);
-  t.Add("TransitionEnding", &MainScript::TransitionEnding);
+  // The ending's steps.
+  t.Add("ShowLastChoice", &MainScript::ShowLastChoice);
   t.Add("LastChoice1", &MainScript::LastChoice1);
   t.Add("LastChoice2", &MainScript::LastChoice2);
   t.Add("LastChoice3", &MainScript::LastChoice3);
+  t.Add("MoveCameraForMoney", &MainScript::MoveCameraForMoney);
+  t.Add("ShowMoney", &MainScript::ShowMoney);
+  t.Add("PlayCoinSE", &MainScript::PlayCoinSE);
+  t.Add("SatokoTransform", &MainScript::SatokoTransform);
+  t.Add("RainbowMagicEnding", &MainScript::RainbowMagicEnding);
+  t.Add("RainbowMagicTrueEnding", &MainScript::RainbowMagicTrueEnding);
+  t.Add("HideSprayRainbow", &MainScript::HideSprayRainbow);
+  t.Add("ApperAllWumble", &MainScript::ApperAllWumble);
+  t.Add("HideRainbow", &MainScript::HideRainbow);
+  t.Add("AutoNextText", &MainScript::AutoNextText);
+  t.Add("ApperWumbleOnEnchPos", &MainScript::ApperWumbleOnEnchPos);
+  t.Add("FinishCredit", &MainScript::FinishCredit);
+  t.Add("PlayOrgel", &MainScript::PlayOrgel);
+  t.Add("PlayOriginal", &MainScript::PlayOriginal);
+  t.Add("StopBGM", &MainScript::StopBGM);
+  t.Add("PlaySpringSound", &MainScript::PlaySpringSound);
+  t.Add("TransitionTitle", &MainScript::TransitionTitle);
+  t.Add("TransitionMain", &MainScript::TransitionMain);
+  t.Add("TransitionEnding", &MainScript::TransitionEnding);
 }

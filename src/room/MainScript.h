@@ -11,6 +11,8 @@
 #include "platform/ui/Graphics.h"
 #include "state/SceneSingleton.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -133,7 +135,7 @@ class MainScript : public SceneSingleton<MainScript> {
   void ShowLevelUpPanel(int32_t level);
   // Offers a rewarded video when the level and the time since the last offer allow.
   void CheckMovieStatus();
-  // A coin of the ending was touched (the ending's own).
+  // A coin of the ending was touched: rows 79 to 82 again.
   void TouchMoney();
 
   // ---- named by text rows and delayed calls.
@@ -151,17 +153,62 @@ class MainScript : public SceneSingleton<MainScript> {
   // Clears the camera's target and the target wumble's touch.
   void RemoveCamTarget();
 
-  // ---- the ending's operations that the room's controls name; the ending
-  // sequence gives them their steps.
+  // ---- the ending. Its steps are named by the ending table's rows, the
+  // answer buttons and the parade's delayed calls; they run in the order the
+  // rows give, and the ones that must happen once guard themselves.
+  void ShowLastChoice();
+  void LastChoice1();  // rows 104 to 119: stay together (the parade)
+  void LastChoice2();  // rows 66 to 78: the coins
+  void LastChoice3();  // rows 84 to 96: Satoko becomes a wumble
+  void MoveCameraForMoney();
+  void ShowMoney();
+  void PlayCoinSE();
+  void SatokoTransform();
+  void RainbowMagicEnding();
+  void RainbowMagicTrueEnding();
+  void HideSprayRainbow();
+  void ApperAllWumble();
+  void HideRainbow();           // 4 s into the parade
+  void AutoNextText();          // the parade's text goes on by itself
+  void ApperWumbleOnEnchPos();  // one step of the parade (36 calls)
+  void FinishCredit();          // 80 s into the parade
+  void PlayOrgel();
+  void PlayOriginal();
+  void StopBGM();
+  void PlaySpringSound();
+  void TransitionTitle();
+  void TransitionMain();
   void TransitionEnding();
-  void LastChoice1();
-  void LastChoice2();
-  void LastChoice3();
+  // Where the camera rig stands for parade step no (1 to 36); (0, 6, 0) for
+  // any other number.
+  [[nodiscard]] static platform::vec3 EndingCamPos(int32_t no);
+
+  // Ending state (for this visit of the room only).
+  bool lastChoiceTaken = false;       // an answer was taken: the buttons are spent
+  bool paradeStarted = false;         // ApperAllWumble ran
+  bool leavingRoom = false;           // a scene change of the ending is under way
+  int32_t coinTaps = 0;               // taps on the ending's coins
+  platform::ObjectHandle obawumble;   // Satoko as a wumble, once transformed
+  platform::ObjectHandle screenCoin;  // the coin on the screen (ShowMoney)
+  // The ending's text colours: the parade's white on a dim box, and the
+  // normal dark brown on white.
+  static constexpr platform::vec4 PARADE_BOX_COLOR{0.0f, 0.0f, 0.0f, 0.3f};
+  static constexpr platform::vec4 PARADE_TEXT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr platform::vec4 NORMAL_BOX_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr platform::vec4 NORMAL_TEXT_COLOR{0.2901961f, 0.1764706f, 0.003921569f, 1.0f};
+  // The parade: one step every PARADE_STEP_SECONDS, 36 steps.
+  static constexpr int32_t PARADE_STEPS = 36;
+  static constexpr float PARADE_STEP_SECONDS = 2.1f;
+  static constexpr int32_t COIN_COUNT = 100;
 
   // The learned-action message of a level in the language of languageNo
   // (2 English, 3 Traditional, 4 Simplified, anything else Japanese); empty
   // for a level that teaches nothing.
   [[nodiscard]] static std::string LearnedActionMessage(int32_t level, int languageNo);
+
+  // The ending's state for the state dump: whether it runs, the last choice,
+  // the parade step, the credits, the coins and the transformed figure.
+  [[nodiscard]] nlohmann::json DumpEnding() const;
 
   void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<MainScript>& t);

@@ -5,6 +5,8 @@
 #include "platform/Engine.h"
 #include "presentation/FPSChecker.h"
 #include "presentation/SafeAreaBounds.h"
+#include "scenes/SceneCommon.h"
+#include "story/LastChoiceAnswers.h"
 
 #include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
@@ -386,11 +388,23 @@ void BuildPanels(Builder& b, MainLayout& m) {
   Builder::Picture(*m.EndingPanel, b.File("common/white"), kWhiteBorder).color = vec4(1.0f, 1.0f, 1.0f, 0.0f);
   m.EndingPanel->SetActive(false);
   m.LastChoiceWindow = &b.Box("LastChoiceWindow", m.canvas, vec2(300.0f, 200.0f), kCenter, vec2(0.0f, 40.0f));
+  // The three answers, in the player's language, on one line each.
+  const int languageNo = PictureLanguageNo();
   for (int i = 0; i < 3; ++i) {
-    GameObject& btn = b.Plate(fmt::format("Choice{}", i + 1), m.LastChoiceWindow, b.File("ending/choice_btn"),
-                              kChoiceBorder, vec2(240.0f, 50.0f), kCenter, vec2(0.0f, 60.0f - 60.0f * i));
+    GameObject& btn =
+        b.Plate(fmt::format("LastChoice{}", i + 1), m.LastChoiceWindow, b.File("ending/choice_btn"),
+                kChoiceBorder, vec2(290.0f, 56.0f), kCenter, vec2(0.0f, 64.0f - 64.0f * i));
     btn.AddComponent<Button>();
-    b.Label("Text", &btn, "", 17, vec2(230.0f, 44.0f), vec2(0.0f, 2.0f), kWhite).bold = true;
+    const LastChoiceAnswer& answer = LAST_CHOICE_ANSWERS[static_cast<size_t>(i)];
+    auto& label = b.Label("Text", &btn, LastChoiceText(answer, languageNo), 18, vec2(270.0f, 46.0f),
+                          vec2(0.0f, 2.0f), kWhite);
+    label.bold = true;
+    label.wrap = false;
+    label.resizeTextForBestFit = true;
+    label.resizeTextMinSize = 12;
+    label.resizeTextMaxSize = 18;
+    if (languageNo == 3) label.font = text::Font::Bundled(text::Font::Face::TraditionalChinese);
+    if (languageNo == 4) label.font = text::Font::Bundled(text::Font::Face::SimplifiedChinese);
     m.lastChoiceBtn[static_cast<size_t>(i)] = &btn;
   }
   m.LastChoiceWindow->SetActive(false);

@@ -7,14 +7,16 @@ The player drives the real game binary through its automation input
 jumps. It reads the state dump the way a person reads the screen: where a
 wumble, a heart or a button is, what a label says, which panel is open.
 
-    play.py --game build/ci/wumbles [--to-level 12] [--seed 7] [--keep DIR]
+    play.py --game build/ci/wumbles [--to-level 12] [--ending] [--seed 7] [--keep DIR]
 
 It plays the title, the whole tutorial and the first-run guidance, then
 visits the room on one day after another with the clock moved on between
 visits (and within a visit, the app sent to the background for a while),
 popping wumbles, swiping hearts, levelling up, collecting food, using the
 compass and both wands, reading the morning and night messages, until the
-level asked for. It checks:
+level asked for; with --ending, from level 36 it plays on until the god
+comes and through the ending (tests/playthrough/ending.py) to the credits
+and into the room after the clear. It checks:
 
 - the points shown equal the points earned (10 a heart, less what the
   level-ups cost), on screen and in the save;
@@ -52,6 +54,7 @@ RELEASES = {2: [2, 3], 3: [4, 5, 6], 4: [7], 7: [13], 8: [8, 14], 9: [9, 15],
 RELEASES.update({level: [level] for level in list(range(19, 25)) + list(range(30, 41))})
 ROOM_GROWS_AT = {3, 7, 12, 18, 25, 31}
 LOCKED, RELEASED, NEW = -100, -1, 0
+GOD = 36
 SCREEN_W, SCREEN_H = 720, 1280
 MIDDLE = (SCREEN_W / 2, SCREEN_H / 2)
 AD_CARD = "AdOverlay/AdCanvas/FullScreenAd/"
@@ -112,6 +115,8 @@ class Game:
                    "--clock", iso(clock_ticks), "--seed", str(args.seed + run_no), "--script", "-"]
         if not args.drawn:
             command.append("--headless")
+        elif getattr(args, "shots_only", False):
+            command.append("--shots-only")  # drawn for its screenshots alone
         if args.debug:
             command.append("--debug")
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
@@ -257,6 +262,7 @@ class Player:
         self.last_status = None  # wumble statuses at the last look
         self.level = 1
         self.messages_seen = set()  # (day, "morning"/"night")
+        self.spare_god = False  # the room is played on until the god comes
 
     def read_thresholds(self):
         path = os.path.join(self.args.assets, "tables", "PointData.csv")
@@ -775,8 +781,11 @@ class Player:
                 room = d["wumbles"]["inRoom"]
                 if not room:
                     break
+                # Before the ending the player leaves the god alone until it is in.
+                if self.spare_god and any(w.get("no") == GOD for w in room):
+                    return
                 # The new wumble first, then the nearest on screen.
-                visible = [w for w in room if tappable(w)]
+                visible = [w for w in room if tappable(w) and not (self.spare_god and w.get("no") == GOD)]
                 visible.sort(key=lambda w: (w["motion"], abs(w["screen"][0] - MIDDLE[0])))
                 if visible and self.pop(d, visible[0]):
                     stuck = 0
@@ -901,9 +910,32 @@ class Player:
         self.stop()
         self.wall = time.monotonic() - t0
 
+    def play_ending(self):
+        """From level 36: the room is played on until the god is in it, then
+        the ending (the answer "stay together") to the credits and into the
+        room after the clear."""
+        from ending import Ending  # the ending's player, on this save
+        self.spare_god = True
+        self.clock += 86400 * TICKS_PER_SECOND
+        self.start_visit()
+        for _ in range(30):
+            if any(w.get("no") == GOD for w in self.game.dump()["wumbles"]["inRoom"]):
+                break
+            self.play_room(rounds=1)
+        self.args.answer, self.args.kill_in_parade, self.args.shots = 1, False, None
+        ending = Ending(self.args)
+        ending.figures, ending.runs, ending.clock, ending.data_dir = self.figures, self.runs, self.clock, self.data_dir
+        ending.game = self.game
+        d = ending.meet_the_god()
+        ending.choose(d, 1)
+        ending.stay_together()
+        self.runs, self.game = ending.runs, None
+        self.cleared = ending.last_store.get("KEY_CLEAR_GAME") == 1
+
     def report(self):
         f = self.figures
-        print(f"reached level {self.level} in {self.runs} starts of the game, {self.wall:.1f} s of wall time")
+        print(f"reached level {self.level} in {self.runs} starts of the game, {self.wall:.1f} s of wall time"
+              + (", then played the ending to the clear" if getattr(self, "cleared", False) else ""))
         print(f"frames {f.frames} ({f.frames / 3600:.1f} min of game time), commands {f.commands}, taps {f.taps}")
         print(f"pops {f.pops}, hearts {f.hearts}, food {f.food}, level-ups {f.level_ups}")
         print(f"compass {f.compass}, wand {f.wands} (videos {f.videos}), gold wand {f.gold_wands}, "
@@ -919,6 +951,8 @@ def main():
     parser.add_argument("--to-level", type=int, default=12, help="2 to 36")
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--keep", help="play in this folder and keep it (logs, save)")
+    parser.add_argument("--ending", action="store_true",
+                        help="at level 36, play on through the ending to the credits and the room after the clear")
     parser.add_argument("--debug", action="store_true", help="the game's log on (in the run logs)")
     parser.add_argument("--trace", action="store_true", help="print every command sent to the game")
     parser.add_argument("--drawn", action="store_true",
@@ -934,6 +968,10 @@ def main():
     player = Player(args)
     try:
         player.play()
+        if args.ending and player.level >= 36:
+            t0 = time.monotonic()
+            player.play_ending()
+            player.wall += time.monotonic() - t0
     except CheckFailed as e:
         if player.game:
             try:

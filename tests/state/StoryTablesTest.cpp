@@ -1,8 +1,10 @@
 // Walks every range of story rows that the game opens and checks that the
 // tables hold what the code relies on: the rows exist, every language has the
 // text the Japanese has, each method a row names is one that its scene
-// answers, each range stops before it runs into another, and the steps each
-// stage needs are named in the order that leads to the next stage.
+// answers (checked against the built scenes by StoryReceiversSceneTest), each
+// range stops before it runs into another, and the steps each stage needs are
+// named in the order that leads to the next stage. The answers of the last
+// choice live beside the rows they open.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "state/DataTables.h"
+#include "story/LastChoiceAnswers.h"
 
 namespace {
 
@@ -29,31 +32,6 @@ const char* FileOf(Table t) {
       break;
   }
   return "EndingData.csv";
-}
-
-// Methods that rows may name, by the scene whose text manager runs them.
-const std::map<std::string, std::set<std::string>>& SceneMethods() {
-  static const std::map<std::string, std::set<std::string>> methods = {
-      {"Tutorial",
-       {"GoHome",       "EntranceLightOn", "RoomLightOn",  "PotatoSound", "HorrorSound",
-        "SpringSound",  "pauseBGM",        "stopBGM",      "playBGM",     "playBGM_God",
-        "FontSizeUp50", "FontSizeUp40",    "FontSizeDown", "ViewRoom",    "FocusWumble",
-        "EnableTouch",  "LookGod",         "MoveWumble",   "ShowSpray",   "LookBackWumble",
-        "StartSearch",  "SwipeHeart",      "DeleteGod",    "TutorialFin"}},
-      // The room: MainScript (first-run guidance, review reward, fonts, the
-      // ending's steps) and ItemManager (the wand) share the text manager's object.
-      {"Main", {"ShowNextBtn",        "ShowHere",           "StartGame",
-                "useWandForReview",   "FontSizeDown",       "FontSizeUp50",
-                "RainbowMagic",       "RandamMaigic",       "ShowLastChoice",
-                "MoveCameraForMoney", "ShowMoney",          "PlayCoinSE",
-                "SatokoTransform",    "RainbowMagicEnding", "RainbowMagicTrueEnding",
-                "ApperAllWumble",     "HideSprayRainbow",   "RemoveCamTarget",
-                "PlayOrgel",          "PlayOriginal",       "StopBGM",
-                "PlaySpringSound",    "TransitionTitle",    "TransitionMain",
-                "TransitionEnding"}},
-      {"Shop", {"CheckPrice", "ShowConfirmExchnage"}},
-  };
-  return methods;
 }
 
 struct Span {
@@ -147,12 +125,7 @@ std::vector<StoryRange> AllRanges() {
       {Table::Explain, 148, 149, "Shop", "CheckPrice: already owned", {}},
       // The ending, in the room.
       {Table::Ending, 0, 25, "Main", "first tap on the god", {}},
-      {Table::Ending,
-       26,
-       59,
-       "Main",
-       "second tap on the god",
-       {"HideSprayRainbow", "ShowLastChoice"}},
+      {Table::Ending, 26, 59, "Main", "second tap on the god", {"HideSprayRainbow", "ShowLastChoice"}},
       {Table::Ending,
        66,
        78,
@@ -162,20 +135,10 @@ std::vector<StoryRange> AllRanges() {
       {Table::Ending, 79, 82, "Main", "TouchMoney", {"ShowMoney", "TransitionTitle"}},
       {Table::Ending, 84, 96, "Main", "LastChoice3", {"SatokoTransform"}},
       {Table::Ending, 98, 103, "Main", "SatokoTransform", {"TransitionEnding"}},
-      {Table::Ending,
-       104,
-       119,
-       "Main",
-       "LastChoice1",
-       {"RainbowMagicTrueEnding", "ApperAllWumble"}},
+      {Table::Ending, 104, 119, "Main", "LastChoice1", {"RainbowMagicTrueEnding", "ApperAllWumble"}},
       {Table::Ending, 120, 122, "Main", "HideRainbow", {}},
       {Table::Ending, 123, 125, "Main", "the last step of the parade", {}},
-      {Table::Ending,
-       126,
-       131,
-       "Main",
-       "OpenCredit after the parade",
-       {"RemoveCamTarget", "TransitionMain"}},
+      {Table::Ending, 126, 131, "Main", "OpenCredit after the parade", {"RemoveCamTarget", "TransitionMain"}},
   };
   for (int first : SHOP_DESCRIPTIONS) {
     r.push_back({Table::Explain, first, first + 10, "Shop", "SpeakAboutItem", {"CheckPrice"}});
@@ -219,9 +182,8 @@ class StoryTables : public ::testing::Test {
   static Walk WalkRange(const StoryRange& range) {
     Walk walk;
     const TextData& t = Of(range.table);
-    const std::set<std::string>& allowed = SceneMethods().at(range.scene);
-    const std::string where = std::string(FileOf(range.table)) + " " + std::to_string(range.first) +
-                              "-" + std::to_string(range.last) + " (" + range.openedBy + ")";
+    const std::string where = std::string(FileOf(range.table)) + " " + std::to_string(range.first) + "-" +
+                              std::to_string(range.last) + " (" + range.openedBy + ")";
     for (int k = range.first; k <= range.last; ++k) {
       const auto row = static_cast<std::size_t>(k);
       if (row >= t.RowCount()) {
@@ -232,10 +194,6 @@ class StoryTables : public ::testing::Test {
       const std::string& method = t.actionName[row];
       if (!method.empty()) {
         walk.methods.push_back(method);
-        if (allowed.count(method) == 0) {
-          walk.faults.push_back(where + ": row " + std::to_string(k) + " names \"" + method +
-                                "\", which the scene " + range.scene + " does not answer");
-        }
         const auto opener = RangeOpeners().find({range.table, method});
         if (opener != RangeOpeners().end()) {
           walk.opened = opener->second;
@@ -298,8 +256,8 @@ TEST_F(StoryTables, EveryRangeWalksCleanlyAndNamesItsSteps) {
       }
       for (int k : walk.rows) {
         if (k >= other.first && k <= other.last) {
-          ADD_FAILURE() << "runs into row " << k << " of " << other.first << "-" << other.last
-                        << " (" << other.openedBy << ")";
+          ADD_FAILURE() << "runs into row " << k << " of " << other.first << "-" << other.last << " ("
+                        << other.openedBy << ")";
           break;
         }
       }
@@ -320,8 +278,7 @@ TEST_F(StoryTables, ShopDescriptionsEndByCheckingThePrice) {
         continue;
       }
       EXPECT_TRUE(other.last < first || other.first > first + 10)
-          << "description " << first << "-" << first + 10 << " overlaps " << other.first << "-"
-          << other.last;
+          << "description " << first << "-" << first + 10 << " overlaps " << other.first << "-" << other.last;
     }
   }
 }
@@ -339,24 +296,16 @@ TEST_F(StoryTables, OnlyTheCanPayRowsOpenTheExchangeDialog) {
 }
 
 TEST_F(StoryTables, EveryRowIsWellFormed) {
-  std::set<std::string> anyScene;
-  for (const auto& [scene, names] : SceneMethods()) {
-    anyScene.insert(names.begin(), names.end());
-  }
   for (Table table : {Table::Tutorial, Table::Explain, Table::Ending}) {
     const TextData& t = Of(table);
     for (std::size_t k = 0; k < t.RowCount(); ++k) {
       const std::string where = std::string(FileOf(table)) + " row " + std::to_string(k);
       EXPECT_EQ(SpeakerKeys().count(t.character[k]), 1U)
           << where << ": unknown speaker \"" << t.character[k] << "\"";
-      if (!t.actionName[k].empty()) {
-        EXPECT_EQ(anyScene.count(t.actionName[k]), 1U)
-            << where << ": no scene answers \"" << t.actionName[k] << "\"";
-      }
       // All four texts empty or none: otherwise a range ends in one language
       // and goes on in another.
-      const int empty = int(t.textJa[k].empty()) + int(t.textEn[k].empty()) +
-                        int(t.textTw[k].empty()) + int(t.textCn[k].empty());
+      const int empty = int(t.textJa[k].empty()) + int(t.textEn[k].empty()) + int(t.textTw[k].empty()) +
+                        int(t.textCn[k].empty());
       EXPECT_TRUE(empty == 0 || empty == 4) << where << ": some languages have no text";
       // A row that opens another range is never shown, so text on it is lost.
       if (RangeOpeners().count({table, t.actionName[k]}) != 0) {
@@ -411,6 +360,29 @@ TEST_F(StoryTables, EveryTextFitsTheTextBox) {
       }
     }
   }
+}
+
+TEST_F(StoryTables, EachLastChoiceAnswerIsSaidByTheRowsItOpens) {
+  // LastChoice1 to LastChoice3 open these rows; Satoko says the wish first.
+  constexpr int FIRST_ROWS[] = {104, 66, 84};
+  const TextData& t = Of(Table::Ending);
+  // One line on the answer button: about 16 full-width characters.
+  constexpr int MAX_BUTTON_CELLS = 34;
+  for (size_t k = 0; k < LAST_CHOICE_ANSWERS.size(); ++k) {
+    const LastChoiceAnswer& answer = LAST_CHOICE_ANSWERS[k];
+    SCOPED_TRACE("answer " + std::to_string(k + 1));
+    for (int language = 1; language <= 4; ++language) {
+      const std::string text = LastChoiceText(answer, language);
+      EXPECT_FALSE(text.empty()) << "language " << language;
+      EXPECT_LE(Cells(text), MAX_BUTTON_CELLS) << text;
+    }
+    const auto row = static_cast<size_t>(FIRST_ROWS[k]);
+    ASSERT_LT(row, t.RowCount());
+    EXPECT_EQ(t.character[row], "サトコ");
+    EXPECT_FALSE(t.textJa[row].empty());
+  }
+  // A language the game does not know reads Japanese, as the pictures do.
+  EXPECT_STREQ(LastChoiceText(LAST_CHOICE_ANSWERS[2], 9), LAST_CHOICE_ANSWERS[2].ja);
 }
 
 }  // namespace
