@@ -16,7 +16,8 @@ popping wumbles, swiping hearts, levelling up, collecting food, using the
 compass and both wands, reading the morning and night messages, until the
 level asked for; with --ending, from level 36 it plays on until the god
 comes and through the ending (tests/playthrough/ending.py) to the credits
-and into the room after the clear. It checks:
+and into the room after the clear (so far it waits for the god only while
+no other wumble is still new). It checks:
 
 - the points shown equal the points earned (10 a heart, less what the
   level-ups cost), on screen and in the save;
@@ -914,7 +915,7 @@ class Player:
         """From level 36: the room is played on until the god is in it, then
         the ending (the answer "stay together") to the credits and into the
         room after the clear."""
-        from ending import Ending  # the ending's player, on this save
+        import ending as ending_player  # the ending's player, on this save
         self.spare_god = True
         self.clock += 86400 * TICKS_PER_SECOND
         self.start_visit()
@@ -923,12 +924,16 @@ class Player:
                 break
             self.play_room(rounds=1)
         self.args.answer, self.args.kill_in_parade, self.args.shots = 1, False, None
-        ending = Ending(self.args)
+        ending = ending_player.Ending(self.args)
         ending.figures, ending.runs, ending.clock, ending.data_dir = self.figures, self.runs, self.clock, self.data_dir
         ending.game = self.game
-        d = ending.meet_the_god()
-        ending.choose(d, 1)
-        ending.stay_together()
+        try:
+            d = ending.meet_the_god()
+            ending.choose(d, 1)
+            ending.stay_together()
+        except ending_player.CheckFailed as e:  # this file run as a program is another module
+            self.game = ending.game
+            raise CheckFailed(f"the ending: {e}")
         self.runs, self.game = ending.runs, None
         self.cleared = ending.last_store.get("KEY_CLEAR_GAME") == 1
 
