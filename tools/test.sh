@@ -9,7 +9,9 @@
 # (~/.cache/ccache); a first run on a machine gains nothing from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-step() { echo "test: $1 at $(($(date +%s) - started)) s"; }
+# Each step's line gives the wall time so far and the CPU time (user, system)
+# of the commands finished so far, which a loaded machine changes less.
+step() { echo "test: $1 at $(($(date +%s) - started)) s, CPU $(times | tail -n 1)"; }
 started=$(date +%s)
 tools/install-deps.sh
 tools/check-format.sh
