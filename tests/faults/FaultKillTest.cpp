@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -241,6 +242,10 @@ TEST_F(FaultKill, TheSaveSurvivesKillsDuringPlayAndSaving) {
       if (!killed) {
         const int status = game.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Tail(game.Log());
+        // A round that ended before its kill ran faster than the first (the
+        // machine got quieter): aim the later kills at the faster pace.
+        runSeconds = std::min(
+            runSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
       }
     }
     kills += killed ? 1 : 0;
