@@ -11,7 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step's line gives the wall time so far and the CPU time (user, system)
 # of the commands finished so far, which a loaded machine changes less.
-step() { echo "test: $1 at $(($(date +%s) - started)) s, CPU $(times | tail -n 1)"; }
+# times runs in this shell (a command substitution would see no children).
+cpu=$(mktemp)
+trap 'rm -f "$cpu"' EXIT
+step() {
+  times >"$cpu"
+  echo "test: $1 at $(($(date +%s) - started)) s, CPU $(tail -n 1 "$cpu")"
+}
 started=$(date +%s)
 tools/install-deps.sh
 tools/check-format.sh
