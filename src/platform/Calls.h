@@ -24,9 +24,7 @@ class MethodTable {
     methods.emplace(std::move(name), [method](T& self, const CallArg&) { (self.*method)(); });
   }
   void Add(std::string name, void (T::*method)(float)) {
-    methods.emplace(std::move(name), [method](T& self, const CallArg& arg) {
-      (self.*method)(AsFloat(arg));
-    });
+    methods.emplace(std::move(name), [method](T& self, const CallArg& arg) { (self.*method)(AsFloat(arg)); });
   }
   void Add(std::string name, void (T::*method)(int)) {
     methods.emplace(std::move(name), [method](T& self, const CallArg& arg) {

@@ -26,7 +26,7 @@ class Camera : public Behaviour<Camera> {
   float depth = 0.0f;             // draw order: lower first
   uint32_t cullingMask = 0xffffffffu;
   vec4 backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
-  bool clearColor = true;  // false: draw over what lower cameras drew
+  bool clearColor = true;     // false: draw over what lower cameras drew
   Rect viewport{0, 0, 1, 1};  // normalised part of the screen it draws to
 
   // The camera tagged "MainCamera" that is active and enabled, or null.

@@ -77,9 +77,8 @@ bool Scheduler::Resume(Task::Handle h) {
   Forget(h);
   h.destroy();
   // The parent waits only for us; it goes on in the same frame.
-  if (parent && std::any_of(running.begin(), running.end(), [parent](const Running& r) {
-        return r.handle == parent && r.owner;
-      }))
+  if (parent && std::any_of(running.begin(), running.end(),
+                            [parent](const Running& r) { return r.handle == parent && r.owner; }))
     Resume(parent);
   return false;
 }
@@ -117,12 +116,24 @@ void Scheduler::Run(double game, double real, int64_t frameNow) {
     const Task::Wait& w = h.promise().wait;
     bool go = false;
     switch (w.kind) {
-      case Task::Wait::Kind::Child: go = false; break;
-      case Task::Wait::Kind::None: go = true; break;
-      case Task::Wait::Kind::Seconds: go = gameTime >= w.until; break;
-      case Task::Wait::Kind::RealSeconds: go = realTime >= w.until; break;
-      case Task::Wait::Kind::Frame: go = frame >= w.frame; break;
-      case Task::Wait::Kind::Until: go = !w.ready || w.ready(); break;
+      case Task::Wait::Kind::Child:
+        go = false;
+        break;
+      case Task::Wait::Kind::None:
+        go = true;
+        break;
+      case Task::Wait::Kind::Seconds:
+        go = gameTime >= w.until;
+        break;
+      case Task::Wait::Kind::RealSeconds:
+        go = realTime >= w.until;
+        break;
+      case Task::Wait::Kind::Frame:
+        go = frame >= w.frame;
+        break;
+      case Task::Wait::Kind::Until:
+        go = !w.ready || w.ready();
+        break;
     }
     // The condition may have stopped it.
     if (go && running[i].handle) Resume(h);

@@ -19,13 +19,17 @@ void Input::BeginFrame() {
         held = true;
         position = e.position;
         break;
-      case Event::Type::Move: position = e.position; break;
+      case Event::Type::Move:
+        position = e.position;
+        break;
       case Event::Type::Up:
         if (held) up = true;
         held = false;
         position = e.position;
         break;
-      case Event::Type::Key: keysDown.push_back(e.key); break;
+      case Event::Type::Key:
+        keysDown.push_back(e.key);
+        break;
     }
   }
   queue.clear();

@@ -11,11 +11,11 @@
 
 namespace platform {
 
+using glm::mat4;
 using glm::quat;
 using glm::vec2;
 using glm::vec3;
 using glm::vec4;
-using glm::mat4;
 
 inline constexpr vec3 VEC_FORWARD{0, 0, 1};
 inline constexpr vec3 VEC_UP{0, 1, 0};

@@ -95,8 +95,10 @@ void Transform::Translate(vec3 delta, Space space) {
 
 void Transform::Rotate(vec3 eulerDegrees, Space space) {
   const quat r = EulerToQuat(eulerDegrees);
-  if (space == Space::Self) SetLocalRotation(localRotation * r);
-  else SetRotation(r * Rotation());
+  if (space == Space::Self)
+    SetLocalRotation(localRotation * r);
+  else
+    SetRotation(r * Rotation());
 }
 
 void Transform::LookAt(vec3 target, vec3 up) {
@@ -118,8 +120,10 @@ void Component::SetEnabled(bool on) {
   enabled = on;
   if (!owner || owner->IsTemplate() || destroyed) return;
   World& world = owner->GetWorld();
-  if (on) world.Activate(*this);
-  else world.Deactivate(*this);
+  if (on)
+    world.Activate(*this);
+  else
+    world.Deactivate(*this);
 }
 
 // -------------------------------------------------------------- GameObject
@@ -211,9 +215,7 @@ GameObject* GameObject::FindDescendant(std::string_view wanted) const {
   return nullptr;
 }
 
-std::string GameObject::Path() const {
-  return parent ? parent->Path() + "/" + name : name;
-}
+std::string GameObject::Path() const { return parent ? parent->Path() + "/" + name : name; }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf == active) return;

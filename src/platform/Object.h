@@ -148,7 +148,9 @@ class ReferenceMap {
   [[nodiscard]] Ref<T> Map(const Ref<T>& r) const;
   void Remap(ObjectHandle& h) const { h = Map(h); }
   template <typename T>
-  void Remap(Ref<T>& r) const { r = Map(r); }
+  void Remap(Ref<T>& r) const {
+    r = Map(r);
+  }
 
  private:
   friend class World;
@@ -266,11 +268,11 @@ class Behaviour : public Base {
 };
 
 // Declares the class name of a component: WUMBLES_COMPONENT(MainScript).
-#define WUMBLES_COMPONENT(Name)                                         \
- public:                                                                \
-  static constexpr std::string_view kTypeName = #Name;                  \
+#define WUMBLES_COMPONENT(Name)                                                  \
+ public:                                                                         \
+  static constexpr std::string_view kTypeName = #Name;                           \
   [[nodiscard]] std::string_view TypeName() const override { return kTypeName; } \
-                                                                        \
+                                                                                 \
  private:
 
 class GameObject {

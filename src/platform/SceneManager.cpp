@@ -7,9 +7,7 @@
 
 namespace platform {
 
-void SceneManager::Register(const std::string& name, Builder builder) {
-  builders[name] = std::move(builder);
-}
+void SceneManager::Register(const std::string& name, Builder builder) { builders[name] = std::move(builder); }
 
 std::vector<std::string> SceneManager::Names() const {
   std::vector<std::string> names;

@@ -81,11 +81,11 @@ int64_t TicksFromDateTime(int year, int month, int day, int hour, int minute, in
 std::optional<ZonedTime> ParseIso8601(std::string_view t) {
   // YYYY-MM-DDTHH:MM:SS then Z or +HH:MM / -HH:MM.
   int y, mo, d, h, mi, s;
-  if (t.size() < 20 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') ||
-      t[13] != ':' || t[16] != ':')
+  if (t.size() < 20 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != ' ') || t[13] != ':' ||
+      t[16] != ':')
     return std::nullopt;
-  if (!ReadInt(t, 0, 4, y) || !ReadInt(t, 5, 2, mo) || !ReadInt(t, 8, 2, d) ||
-      !ReadInt(t, 11, 2, h) || !ReadInt(t, 14, 2, mi) || !ReadInt(t, 17, 2, s))
+  if (!ReadInt(t, 0, 4, y) || !ReadInt(t, 5, 2, mo) || !ReadInt(t, 8, 2, d) || !ReadInt(t, 11, 2, h) ||
+      !ReadInt(t, 14, 2, mi) || !ReadInt(t, 17, 2, s))
     return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
   // Reject dates that do not exist (30 February) by a round trip.
@@ -99,8 +99,7 @@ std::optional<ZonedTime> ParseIso8601(std::string_view t) {
     offset = 0;
   } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
     int oh, om;
-    if (!ReadInt(zone, 1, 2, oh) || !ReadInt(zone, 4, 2, om) || oh > 14 || om > 59)
-      return std::nullopt;
+    if (!ReadInt(zone, 1, 2, oh) || !ReadInt(zone, 4, 2, om) || oh > 14 || om > 59) return std::nullopt;
     offset = (oh * 3600 + om * 60) * (zone[0] == '-' ? -1 : 1);
   } else {
     return std::nullopt;

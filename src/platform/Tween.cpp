@@ -62,10 +62,9 @@ const EaseEntry& Entry(Ease ease) { return kEases[static_cast<size_t>(ease)]; }
 
 bool SameOptions(const TweenOptions& a, const TweenOptions& b) {
   return a.time == b.time && a.delay == b.delay && a.ease == b.ease && a.loop == b.loop &&
-         a.isLocal == b.isLocal && a.ignoreTimeScale == b.ignoreTimeScale &&
-         a.onComplete == b.onComplete && a.onCompleteTarget == b.onCompleteTarget &&
-         a.onCompleteParam == b.onCompleteParam && a.onUpdate == b.onUpdate &&
-         a.onUpdateTarget == b.onUpdateTarget && !a.onUpdateFn && !b.onUpdateFn &&
+         a.isLocal == b.isLocal && a.ignoreTimeScale == b.ignoreTimeScale && a.onComplete == b.onComplete &&
+         a.onCompleteTarget == b.onCompleteTarget && a.onCompleteParam == b.onCompleteParam &&
+         a.onUpdate == b.onUpdate && a.onUpdateTarget == b.onUpdateTarget && !a.onUpdateFn && !b.onUpdateFn &&
          !a.onCompleteFn && !b.onCompleteFn;
 }
 
@@ -106,18 +105,42 @@ std::optional<Ease> EaseFromName(std::string_view name) {
 
 std::string_view EaseName(Ease ease) { return Entry(ease).name; }
 
-void TweenManager::MoveTo(GameObject& o, vec3 p, TweenOptions opt) { Add(o, TweenKind::Move, Mode::To, vec4(p, 0), std::move(opt)); }
-void TweenManager::MoveFrom(GameObject& o, vec3 p, TweenOptions opt) { Add(o, TweenKind::Move, Mode::From, vec4(p, 0), std::move(opt)); }
-void TweenManager::MoveBy(GameObject& o, vec3 d, TweenOptions opt) { Add(o, TweenKind::Move, Mode::By, vec4(d, 0), std::move(opt)); }
-void TweenManager::ScaleTo(GameObject& o, vec3 s, TweenOptions opt) { Add(o, TweenKind::Scale, Mode::To, vec4(s, 0), std::move(opt)); }
-void TweenManager::ScaleFrom(GameObject& o, vec3 s, TweenOptions opt) { Add(o, TweenKind::Scale, Mode::From, vec4(s, 0), std::move(opt)); }
-void TweenManager::ScaleBy(GameObject& o, vec3 f, TweenOptions opt) { Add(o, TweenKind::Scale, Mode::By, vec4(f, 0), std::move(opt)); }
-void TweenManager::RotateTo(GameObject& o, vec3 e, TweenOptions opt) { Add(o, TweenKind::Rotate, Mode::To, vec4(e, 0), std::move(opt)); }
-void TweenManager::RotateBy(GameObject& o, vec3 e, TweenOptions opt) { Add(o, TweenKind::Rotate, Mode::By, vec4(e, 0), std::move(opt)); }
-void TweenManager::ShakePosition(GameObject& o, vec3 a, TweenOptions opt) { Add(o, TweenKind::ShakePosition, Mode::By, vec4(a, 0), std::move(opt)); }
-void TweenManager::ShakeScale(GameObject& o, vec3 a, TweenOptions opt) { Add(o, TweenKind::ShakeScale, Mode::By, vec4(a, 0), std::move(opt)); }
-void TweenManager::ShakeRotation(GameObject& o, vec3 a, TweenOptions opt) { Add(o, TweenKind::ShakeRotation, Mode::By, vec4(a, 0), std::move(opt)); }
-void TweenManager::ColorTo(GameObject& o, vec4 c, TweenOptions opt) { Add(o, TweenKind::Color, Mode::To, c, std::move(opt)); }
+void TweenManager::MoveTo(GameObject& o, vec3 p, TweenOptions opt) {
+  Add(o, TweenKind::Move, Mode::To, vec4(p, 0), std::move(opt));
+}
+void TweenManager::MoveFrom(GameObject& o, vec3 p, TweenOptions opt) {
+  Add(o, TweenKind::Move, Mode::From, vec4(p, 0), std::move(opt));
+}
+void TweenManager::MoveBy(GameObject& o, vec3 d, TweenOptions opt) {
+  Add(o, TweenKind::Move, Mode::By, vec4(d, 0), std::move(opt));
+}
+void TweenManager::ScaleTo(GameObject& o, vec3 s, TweenOptions opt) {
+  Add(o, TweenKind::Scale, Mode::To, vec4(s, 0), std::move(opt));
+}
+void TweenManager::ScaleFrom(GameObject& o, vec3 s, TweenOptions opt) {
+  Add(o, TweenKind::Scale, Mode::From, vec4(s, 0), std::move(opt));
+}
+void TweenManager::ScaleBy(GameObject& o, vec3 f, TweenOptions opt) {
+  Add(o, TweenKind::Scale, Mode::By, vec4(f, 0), std::move(opt));
+}
+void TweenManager::RotateTo(GameObject& o, vec3 e, TweenOptions opt) {
+  Add(o, TweenKind::Rotate, Mode::To, vec4(e, 0), std::move(opt));
+}
+void TweenManager::RotateBy(GameObject& o, vec3 e, TweenOptions opt) {
+  Add(o, TweenKind::Rotate, Mode::By, vec4(e, 0), std::move(opt));
+}
+void TweenManager::ShakePosition(GameObject& o, vec3 a, TweenOptions opt) {
+  Add(o, TweenKind::ShakePosition, Mode::By, vec4(a, 0), std::move(opt));
+}
+void TweenManager::ShakeScale(GameObject& o, vec3 a, TweenOptions opt) {
+  Add(o, TweenKind::ShakeScale, Mode::By, vec4(a, 0), std::move(opt));
+}
+void TweenManager::ShakeRotation(GameObject& o, vec3 a, TweenOptions opt) {
+  Add(o, TweenKind::ShakeRotation, Mode::By, vec4(a, 0), std::move(opt));
+}
+void TweenManager::ColorTo(GameObject& o, vec4 c, TweenOptions opt) {
+  Add(o, TweenKind::Color, Mode::To, c, std::move(opt));
+}
 void TweenManager::ValueTo(GameObject& o, float from, float to, TweenOptions opt) {
   Add(o, TweenKind::Value, Mode::To, vec4(from, to, 0, 0), std::move(opt));
 }
@@ -184,7 +207,8 @@ void TweenManager::Begin(Tween& t, GameObject& o) {
       t.from = current;
       t.to = t.mode == Mode::By ? vec4(vec3(current), t.value.a) : t.value;
       return;
-    default: break;
+    default:
+      break;
   }
   switch (t.mode) {
     case Mode::To:
@@ -218,10 +242,18 @@ void TweenManager::Apply(Tween& t, GameObject& o, float eased, float linear) {
   auto setRot = [&](vec3 e) { local ? tr.SetLocalEulerAngles(e) : tr.SetEulerAngles(e); };
   const vec4 v = t.from + (t.to - t.from) * eased;
   switch (t.kind) {
-    case TweenKind::Move: setPos(vec3(v)); break;
-    case TweenKind::Scale: tr.SetLocalScale(vec3(v)); break;
-    case TweenKind::Rotate: setRot(vec3(v)); break;
-    case TweenKind::Color: SetColorOf(o, v, t.opt.includeChildren); break;
+    case TweenKind::Move:
+      setPos(vec3(v));
+      break;
+    case TweenKind::Scale:
+      tr.SetLocalScale(vec3(v));
+      break;
+    case TweenKind::Rotate:
+      setRot(vec3(v));
+      break;
+    case TweenKind::Color:
+      SetColorOf(o, v, t.opt.includeChildren);
+      break;
     case TweenKind::Value: {
       if (t.opt.onUpdateFn) t.opt.onUpdateFn(v.x);
       if (!t.opt.onUpdate.empty()) {
@@ -241,9 +273,12 @@ void TweenManager::Apply(Tween& t, GameObject& o, float eased, float linear) {
           offset[i] = a == 0.0f ? 0.0f : random.Range(-a, a);
         }
       const vec3 rest = vec3(t.from);
-      if (t.kind == TweenKind::ShakePosition) setPos(rest + offset);
-      else if (t.kind == TweenKind::ShakeScale) tr.SetLocalScale(rest + offset);
-      else setRot(rest + offset);
+      if (t.kind == TweenKind::ShakePosition)
+        setPos(rest + offset);
+      else if (t.kind == TweenKind::ShakeScale)
+        tr.SetLocalScale(rest + offset);
+      else
+        setRot(rest + offset);
       break;
     }
   }

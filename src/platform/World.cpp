@@ -140,8 +140,7 @@ GameObject& World::CloneTree(const GameObject& src, GameObject* parent, Referenc
   return copy;
 }
 
-GameObject& World::Instantiate(const GameObject& original, GameObject* parent,
-                               bool worldPositionStays) {
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent, bool worldPositionStays) {
   ReferenceMap map;
   std::vector<Component*> cloned;
   // The copy's tree is built inactive (CloneTree leaves activeInHierarchy
@@ -185,9 +184,7 @@ void World::MarkDestroy(GameObject& o) {
   destroyQueue.push_back(&o);
 }
 
-void World::Destroy(Component& component) {
-  componentDestroyQueue.emplace_back(&component);
-}
+void World::Destroy(Component& component) { componentDestroyQueue.emplace_back(&component); }
 
 void World::DontDestroyOnLoad(GameObject& object) {
   GameObject* root = &object;

@@ -8,4 +8,6 @@ void ATTDialog::Awake() { ChangeNextScene(); }
 
 void ATTDialog::ChangeNextScene() { Engine::Get().scenes.LoadScene("Title"); }
 
-void ATTDialog::RegisterMethods(MethodTable<ATTDialog>& t) { t.Add("ChangeNextScene", &ATTDialog::ChangeNextScene); }
+void ATTDialog::RegisterMethods(MethodTable<ATTDialog>& t) {
+  t.Add("ChangeNextScene", &ATTDialog::ChangeNextScene);
+}

@@ -40,9 +40,9 @@ void AddRoomDump(World& world, const MainLayout& ui) {
   auto& dump = world.CreateObject("RoomDump").AddComponent<RoomDump>();
   dump.heartBox = ui.HeartBox;
   for (GameObject* panel :
-       {ui.LevelUpPanel, ui.ItemWindow, ui.ManualPanel, ui.SettingPanel, ui.AboutThisAppContents, ui.QuitAppPanel,
-        ui.MovieWindow, ui.RequestReviewPanel, ui.IntersAdPanel, ui.EndingPanel, ui.LastChoiceWindow, ui.CreditWindow,
-        ui.NovelPanel, ui.sideBase})
+       {ui.LevelUpPanel, ui.ItemWindow, ui.ManualPanel, ui.SettingPanel, ui.AboutThisAppContents,
+        ui.QuitAppPanel, ui.MovieWindow, ui.RequestReviewPanel, ui.IntersAdPanel, ui.EndingPanel,
+        ui.LastChoiceWindow, ui.CreditWindow, ui.NovelPanel, ui.sideBase})
     if (panel) dump.panels.emplace_back(panel->name, panel->Handle());
 }
 

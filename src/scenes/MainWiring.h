@@ -51,11 +51,11 @@ struct MainParts {
 };
 
 // Called by BuildMain in this order, after every part above exists.
-void WireSystem(MainParts& parts);       // MainSystemWiring.cpp: SystemManager, volume, language
-void WireMainScript(MainParts& parts);   // MainScriptWiring.cpp: the screen controller
-void WireItems(MainParts& parts);        // MainItemWiring.cpp: compass, wands, magic
-void WireTouch(MainParts& parts);        // MainTouchWiring.cpp: taps, hearts, food
-void WireCamera(MainParts& parts);       // MainCameraWiring.cpp: rig, target, overlay marks
-void WireCreatures(MainParts& parts);    // MainCreatureWiring.cpp: the wumbles' behaviour
+void WireSystem(MainParts& parts);      // MainSystemWiring.cpp: SystemManager, volume, language
+void WireMainScript(MainParts& parts);  // MainScriptWiring.cpp: the screen controller
+void WireItems(MainParts& parts);       // MainItemWiring.cpp: compass, wands, magic
+void WireTouch(MainParts& parts);       // MainTouchWiring.cpp: taps, hearts, food
+void WireCamera(MainParts& parts);      // MainCameraWiring.cpp: rig, target, overlay marks
+void WireCreatures(MainParts& parts);   // MainCreatureWiring.cpp: the wumbles' behaviour
 
 }  // namespace scenes

@@ -10,7 +10,8 @@ bool KeepFirstInstance(platform::Component& self, bool& created, std::string_vie
   const std::string tail = trailingBlank ? "</color> " : "</color>";
   if (created) {
     platform::Destroy(self.gameObject());
-    platform::Log::Info("<color=yellow>" + std::string(className) + "のAwake(前シーンからのデータ保持)" + tail);
+    platform::Log::Info("<color=yellow>" + std::string(className) + "のAwake(前シーンからのデータ保持)" +
+                        tail);
     return false;
   }
   created = true;

@@ -225,7 +225,9 @@ void TutorialMoveCamera::CamLookPosFound() {
   targetWumble = world.Find("WUMBLE");
 }
 
-vec3 TutorialMoveCamera::OverlayPoint(vec2 screenPoint) const { return ::OverlayPoint(Camera2D.get(), screenPoint); }
+vec3 TutorialMoveCamera::OverlayPoint(vec2 screenPoint) const {
+  return ::OverlayPoint(Camera2D.get(), screenPoint);
+}
 
 void TutorialMoveCamera::RemapReferences(const ReferenceMap& map) {
   for (ObjectHandle* h : {&targetWumble, &camPos, &touchMark, &holdMark, &aimingMark, &MainCamera, &handMark,

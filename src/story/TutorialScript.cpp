@@ -105,7 +105,8 @@ void TutorialScript::Awake() {
     if (const GameObject* rig = t.MainCameraParent.get()) j["camera"] = DumpVec(rig->transform.Position());
     if (const GameObject* wumble = Engine::Get().world.Find("WUMBLE")) {
       nlohmann::json w = DumpPlacement(*wumble);
-      if (const auto* motion = wumble->GetComponent<TutorialCharacterMotion>()) w["touchCount"] = motion->touchCount;
+      if (const auto* motion = wumble->GetComponent<TutorialCharacterMotion>())
+        w["touchCount"] = motion->touchCount;
       // The body is where a tap finds it.
       const GameObject* body = Engine::Get().world.Find("WUMBLE/BODY");
       const auto at = body ? Engine::Get().ScreenPointOf(*body) : std::nullopt;
@@ -589,9 +590,10 @@ void TutorialScript::HideHandMark() { Show(handMark, false); }
 // ------------------------------------------------------------ plumbing
 
 void TutorialScript::RemapReferences(const ReferenceMap& map) {
-  for (ObjectHandle* h : {&GOD, &MainCameraParent, &NovelBox, &NovelText, &handMark, &spray, &roomLight,
-                          &entranceLight, &Hold, &Slide, &PointBase, &SkipPanel, &AinimgMark, &ProloguePanel,
-                          &godModel, &godHead, &godFace, &godBody, &godHand, &haramakiHead, &HintBtn, &CamPosBtn})
+  for (ObjectHandle* h : {&GOD,        &MainCameraParent, &NovelBox, &NovelText, &handMark,  &spray,
+                          &roomLight,  &entranceLight,    &Hold,     &Slide,     &PointBase, &SkipPanel,
+                          &AinimgMark, &ProloguePanel,    &godModel, &godHead,   &godFace,   &godBody,
+                          &godHand,    &haramakiHead,     &HintBtn,  &CamPosBtn})
     map.Remap(*h);
   map.Remap(pointText);
 }

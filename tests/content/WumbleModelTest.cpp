@@ -50,9 +50,10 @@ TEST_F(WumbleModel, TheBonesThatPartsHangOnExist) {
   auto controller = LoadAnimatorController(kController, &error);
   ASSERT_TRUE(controller) << error;
   GameObject& w = InstantiateModel(world(), controller->model);
-  for (const char* path : {"BODY", "metarig/hips", "metarig/hips/spine/neck/head", "metarig/hips/spine/neck/head/nose",
-                           "metarig/hips/spine/neck/head/camTarget", "metarig/hips/spine/neck/head/aimingTarget",
-                           "metarig/hips/spine/shoulder_R/upper_arm_R/forearm_R"})
+  for (const char* path :
+       {"BODY", "metarig/hips", "metarig/hips/spine/neck/head", "metarig/hips/spine/neck/head/nose",
+        "metarig/hips/spine/neck/head/camTarget", "metarig/hips/spine/neck/head/aimingTarget",
+        "metarig/hips/spine/shoulder_R/upper_arm_R/forearm_R"})
     EXPECT_NE(w.FindChild(path), nullptr) << path;
 }
 
@@ -60,12 +61,27 @@ TEST_F(WumbleModel, EveryStatePlaysAClipThatMovesTheBody) {
   std::string error;
   auto controller = LoadAnimatorController(kController, &error);
   ASSERT_TRUE(controller) << error;
-  const char* states[] = {"Locomotion.Idle", "Locomotion.WalkRun", "Locomotion.TurnOnSpot",
-                          "Locomotion.PlantNTurnLeft", "Locomotion.PlantNTurnRight", "Locomotion.Jump",
-                          "Locomotion.Dive", "Locomotion.BreakDance", "Locomotion.ClimbJump",
-                          "Locomotion.Spray1", "Locomotion.Spray2", "Locomotion.Spray3", "Locomotion.Spray4",
-                          "Locomotion.Climb", "Locomotion.ClimbIdle", "Locomotion.Sit", "Locomotion.Prone",
-                          "Locomotion.ProneIdle", "Locomotion.Sleep", "Locomotion.Dying", "Locomotion.Death"};
+  const char* states[] = {"Locomotion.Idle",
+                          "Locomotion.WalkRun",
+                          "Locomotion.TurnOnSpot",
+                          "Locomotion.PlantNTurnLeft",
+                          "Locomotion.PlantNTurnRight",
+                          "Locomotion.Jump",
+                          "Locomotion.Dive",
+                          "Locomotion.BreakDance",
+                          "Locomotion.ClimbJump",
+                          "Locomotion.Spray1",
+                          "Locomotion.Spray2",
+                          "Locomotion.Spray3",
+                          "Locomotion.Spray4",
+                          "Locomotion.Climb",
+                          "Locomotion.ClimbIdle",
+                          "Locomotion.Sit",
+                          "Locomotion.Prone",
+                          "Locomotion.ProneIdle",
+                          "Locomotion.Sleep",
+                          "Locomotion.Dying",
+                          "Locomotion.Death"};
   for (const char* state : states) {
     SCOPED_TRACE(state);
     GameObject& w = InstantiateModel(world(), controller->model);

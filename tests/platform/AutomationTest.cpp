@@ -141,7 +141,8 @@ TEST_F(ScriptRuns, TouchesOffTheScreenFailWithoutReachingTheGame) {
   EXPECT_FALSE(player.Tap({-5, 10}));
   EXPECT_FALSE(player.Drag({10, 10}, {10, 800}, 0.1));
   EXPECT_FALSE(player.Hold({500, 10}, 0.1));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "tap at (-5, 10) is outside the 405 x 720 screen; not delivered"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "tap at (-5, 10) is outside the 405 x 720 screen; not delivered"));
   EXPECT_TRUE(pointer->events.empty());
 
   // The screen's edges and corners are on it.

@@ -239,7 +239,7 @@ TEST_F(ObjectModel, DestroyIsDeferredToTheEndOfTheFrame) {
   events.clear();
 
   Destroy(parent);
-  EXPECT_TRUE(hp);  // still there until the frame ends
+  EXPECT_TRUE(hp);                             // still there until the frame ends
   EXPECT_EQ(world().Find("parent"), nullptr);  // but no longer found
   world().FlushDestroyed(engine->time.time);
   EXPECT_FALSE(hp);
@@ -271,7 +271,7 @@ TEST_F(ObjectModel, InstantiateCopiesTheTreeAndRemapsItsReferences) {
   inner.transform.SetLocalPosition({0, 1, 0});
   auto& outside = world().CreateObject("outside");
   auto& r = tmpl.AddComponent<Recorder>("tmpl");
-  r.buddy = &inner;    // inside the template: must point into the copy
+  r.buddy = &inner;  // inside the template: must point into the copy
   r.other = Ref<Recorder>(&outside.AddComponent<Recorder>());  // outside: kept
   events.clear();
 

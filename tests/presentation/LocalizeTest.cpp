@@ -35,7 +35,8 @@ TEST_F(LocalizeTest, TextsTakeTheirLanguage) {
     int language;
     const char* text;
     int size;
-  } cases[] = {{1, "はーと", 20}, {2, "Heart", 18}, {3, "愛心", 20}, {4, "", 16}, {0, "はーと", 20}, {9, "はーと", 20}};
+  } cases[] = {{1, "はーと", 20}, {2, "Heart", 18},  {3, "愛心", 20},
+               {4, "", 16},       {0, "はーと", 20}, {9, "はーと", 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     ui::Text& text = MakeText(c.language);

@@ -48,7 +48,6 @@ class MainCreatureSceneTest : public SceneTest {
           if (auto* motion = w->GetComponent<CharacterMotion>()) out.push_back(motion);
     return out;
   }
-
 };
 
 // Room bounds inside the walls, under the ceiling.

@@ -87,7 +87,6 @@ class MainItemSceneTest : public SceneTest {
     player.Frames(1);
     return wumble;
   }
-
 };
 
 TEST_F(MainItemSceneTest, TheCompassWaitsTwentySecondsAndThenPoints) {

@@ -22,7 +22,9 @@
 
 class SceneTest : public EngineTest {
  protected:
-  SceneTest() : player(*engine, [this] { engine->Step(kFrame); }, kFrame) {
+  SceneTest()
+      : player(
+            *engine, [this] { engine->Step(kFrame); }, kFrame) {
     DataManager::created = false;
     AdManager::created = false;
     DebugManager::created = false;
@@ -62,7 +64,8 @@ class SceneTest : public EngineTest {
   // Plays automation lines ("tap-object TapArea", "wait 1.2", ...).
   void Play(const std::string& lines) {
     auto parsed = platform::ParseScript(lines, "test");
-    ASSERT_TRUE(std::holds_alternative<platform::Script>(parsed)) << std::get<platform::ScriptError>(parsed).message;
+    ASSERT_TRUE(std::holds_alternative<platform::Script>(parsed))
+        << std::get<platform::ScriptError>(parsed).message;
     auto error = player.Run(std::get<platform::Script>(parsed));
     ASSERT_FALSE(error) << error->message;
   }

@@ -3,13 +3,13 @@
 // steps and, where a player acts, through the automation player.
 
 #include "SceneFixture.h"
+#include "creatures/TutorialCharacterMotion.h"
 #include "platform/Camera.h"
 #include "platform/physics/Physics.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/RectTransform.h"
-#include "creatures/TutorialCharacterMotion.h"
 #include "room/HeartScript.h"
 #include "story/TextManager.h"
 #include "story/TutorialMoveCamera.h"
@@ -157,9 +157,7 @@ TEST_F(TutorialSceneTest, TheNinthHeartNotTheEighthEndsTheLesson) {
 }
 
 TEST_F(TutorialSceneTest, SkippingSavesThePlayCountOnceAndGoesToTheRoom) {
-  const struct {
-    int before, after;
-  } cases[] = {{0, 1}, {1, 1}};
+  const struct { int before, after; } cases[] = {{0, 1}, {1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
     LoadTutorial(c.before);
@@ -186,7 +184,8 @@ TEST_F(TutorialSceneTest, SkippingSavesThePlayCountOnceAndGoesToTheRoom) {
 class TutorialPlayTest : public TutorialSceneTest {
  protected:
   vec2 Middle() const {
-    return vec2(static_cast<float>(engine->screen.width) / 2.0f, static_cast<float>(engine->screen.height) / 2.0f);
+    return vec2(static_cast<float>(engine->screen.width) / 2.0f,
+                static_cast<float>(engine->screen.height) / 2.0f);
   }
   bool InTutorial() const { return engine->scenes.ActiveScene() == "Tutorial"; }
   bool TextWaits() const { return text->NovelPanel->ActiveInHierarchy(); }
@@ -280,7 +279,8 @@ TEST_F(TutorialPlayTest, AFreshInstallPlaysTheWholeTutorialIntoTheRoom) {
   ReadOn(80);
   Play("wait 2\nframes 5\n");
   EXPECT_EQ(engine->scenes.ActiveScene(), "Main");
-  EXPECT_EQ(engine->store().GetInt(DataManager::KEY_PLAY_COUNT), 2) << "the room's first visit raises it to 2";
+  EXPECT_EQ(engine->store().GetInt(DataManager::KEY_PLAY_COUNT), 2)
+      << "the room's first visit raises it to 2";
   EXPECT_EQ(engine->store().GetInt(DataManager::KEY_POINT), 90);
   EXPECT_TRUE(TextManager::Instance()->NovelPanel->ActiveInHierarchy()) << "no first-run guidance";
 }

@@ -37,14 +37,14 @@ enum class Magic { Snacks, Slow, Quick, Small, Big, ManySnacks, Biggest };
 TEST(WeightedChoice, DrawsPickTheEntryWhoseShareTheyFallIn) {
   auto clock = std::make_unique<VirtualClock>(0, 0);
   Engine engine(std::move(clock), std::make_unique<FakeDevice>(), nullptr);
-  const WeightTable<Magic, int> table = {{Magic::Snacks, 30}, {Magic::Slow, 5},       {Magic::Quick, 20},
-                                         {Magic::Small, 5},   {Magic::Big, 30},       {Magic::ManySnacks, 20},
+  const WeightTable<Magic, int> table = {{Magic::Snacks, 30}, {Magic::Slow, 5}, {Magic::Quick, 20},
+                                         {Magic::Small, 5},   {Magic::Big, 30}, {Magic::ManySnacks, 20},
                                          {Magic::Biggest, 10}};
   struct Case {
     float draw;
     Magic expected;
   };
-  const Case cases[] = {{0.0f, Magic::Snacks}, {30.0f, Magic::Snacks}, {30.5f, Magic::Slow},
+  const Case cases[] = {{0.0f, Magic::Snacks}, {30.0f, Magic::Snacks},   {30.5f, Magic::Slow},
                         {35.0f, Magic::Slow},  {119.9f, Magic::Biggest}, {120.0f, Magic::Biggest}};
   FixedRandom fake;
   for (const Case& c : cases) {
@@ -76,10 +76,10 @@ TEST(PercentDecision, TheDigitsAfterThePointSetTheScale) {
   FixedRandom fake;
   struct Case {
     float percent;
-    int64_t range;       // draws are 0 .. range-1
-    int64_t lastTrue;    // the highest draw that still says yes, -1 for never
+    int64_t range;     // draws are 0 .. range-1
+    int64_t lastTrue;  // the highest draw that still says yes, -1 for never
   };
-  const Case cases[] = {{100.0f, 100, 99}, {0.0f, 100, -1}, {-5.0f, 100, -1},
+  const Case cases[] = {{100.0f, 100, 99},  {0.0f, 100, -1},   {-5.0f, 100, -1},
                         {12.5f, 1000, 124}, {0.01f, 10000, 0}, {50, 100, 49}};
   for (const Case& c : cases) {
     fake.nextLong = 0;

@@ -91,7 +91,8 @@ TEST_F(Lookup, TheFirstPersistentManagerStaysAndCopiesDestroyThemselves) {
   keeper->points = 1234;
 
   Load("B");
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "<color=yellow>KeeperManagerのAwake(前シーンからのデータ保持)</color>"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Info, "<color=yellow>KeeperManagerのAwake(前シーンからのデータ保持)</color>"));
   Step();  // the copy is gone at the end of its first frame
   const auto all = world().FindObjectsOfType<KeeperManager>();
   ASSERT_EQ(all.size(), 1u);

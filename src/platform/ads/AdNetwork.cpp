@@ -11,9 +11,7 @@ constexpr int kNoFill = 3;
 
 AdNetwork::AdNetwork(NetworkSettings s) : settings(s), rng(s.seed) {}
 
-bool FullScreenAd::IsTest() const {
-  return unitId == TEST_INTERSTITIAL_ID || unitId == TEST_REWARDED_ID;
-}
+bool FullScreenAd::IsTest() const { return unitId == TEST_INTERSTITIAL_ID || unitId == TEST_REWARDED_ID; }
 
 std::string FullScreenAd::ResponseInfo() const {
   return "Adapter: wumbles-house, ResponseId: house-" + std::to_string(serial) + (IsTest() ? " (test)" : "");
@@ -64,14 +62,16 @@ std::optional<AdError> AdNetwork::DrawLoadResult(const std::string& unitId) {
   return std::nullopt;
 }
 
-std::shared_ptr<BannerView> AdNetwork::CreateBanner(const std::string& unitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> AdNetwork::CreateBanner(const std::string& unitId, AdSize size,
+                                                    AdPosition position) {
   std::shared_ptr<BannerView> banner(new BannerView(*this, unitId, size, position));
   banners.push_back(banner);
   return banner;
 }
 
-void AdNetwork::LoadInterstitial(const std::string& unitId, const AdRequest&,
-                                 std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)> done) {
+void AdNetwork::LoadInterstitial(
+    const std::string& unitId, const AdRequest&,
+    std::function<void(std::shared_ptr<InterstitialAd>, std::optional<AdError>)> done) {
   ++loadsRequested[static_cast<int>(AdKind::Interstitial)];
   requestedUnits.push_back(unitId);
   const auto error = DrawLoadResult(unitId);
@@ -92,8 +92,10 @@ void AdNetwork::LoadRewarded(const std::string& unitId, const AdRequest&,
 
 void AdNetwork::BeginShow(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward)> onReward) {
   std::optional<AdError> error;
-  if (!ad->CanShowAd()) error = AdError{kInternalError, "The ad has already been shown or was destroyed."};
-  else if (onScreen) error = AdError{kInternalError, "Another full-screen ad is being shown."};
+  if (!ad->CanShowAd())
+    error = AdError{kInternalError, "The ad has already been shown or was destroyed."};
+  else if (onScreen)
+    error = AdError{kInternalError, "Another full-screen ad is being shown."};
   else if (settings.failNextShow) {
     settings.failNextShow = false;
     error = AdError{kInternalError, "The ad could not be presented."};
@@ -119,8 +121,12 @@ std::optional<ShowingAd> AdNetwork::Showing() const {
   const FullScreenAd& ad = *onScreen->ad;
   const double elapsed = now - onScreen->started;
   const bool rewarded = ad.kind == AdKind::Rewarded;
-  return ShowingAd{ad.kind, ad.IsTest(), elapsed, rewarded ? settings.videoSeconds : 0.0,
-                   rewarded || elapsed >= settings.interstitialCloseAfter, onScreen->rewarded};
+  return ShowingAd{ad.kind,
+                   ad.IsTest(),
+                   elapsed,
+                   rewarded ? settings.videoSeconds : 0.0,
+                   rewarded || elapsed >= settings.interstitialCloseAfter,
+                   onScreen->rewarded};
 }
 
 std::vector<std::shared_ptr<BannerView>> AdNetwork::BannersShown() const {

@@ -55,11 +55,11 @@ enum class AdKind { Banner, Interstitial, Rewarded };
 
 // How the network behaves; tests set these for exact runs.
 struct NetworkSettings {
-  double loadSeconds = 1.5;         // from a load request to its answer
-  double failRate = 0.0;            // chance in 0..1 that a load fails
-  int failNextLoads = 0;            // the next loads fail, whatever the rate
-  bool failNextShow = false;        // the next full-screen show fails to open
-  double videoSeconds = 15.0;       // a rewarded video's length
+  double loadSeconds = 1.5;             // from a load request to its answer
+  double failRate = 0.0;                // chance in 0..1 that a load fails
+  int failNextLoads = 0;                // the next loads fail, whatever the rate
+  bool failNextShow = false;            // the next full-screen show fails to open
+  double videoSeconds = 15.0;           // a rewarded video's length
   double interstitialCloseAfter = 0.0;  // seconds before its close button works
   uint64_t seed = 1;
 };
@@ -150,10 +150,10 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
 struct ShowingAd {
   AdKind kind;
   bool test;
-  double elapsed;        // real seconds on screen
-  double length;         // video length (0 for interstitials)
-  bool canClose;         // the close button works
-  bool rewardEarned;     // the video was watched to its end
+  double elapsed;     // real seconds on screen
+  double length;      // video length (0 for interstitials)
+  bool canClose;      // the close button works
+  bool rewardEarned;  // the video was watched to its end
 };
 
 class AdNetwork final : public FrameStage {
@@ -176,8 +176,8 @@ class AdNetwork final : public FrameStage {
                     std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdError>)> done);
 
   // The player's hand on the advert on screen.
-  void Close();   // the close button (ignored while it does not work yet)
-  void Click();   // a tap on the advert itself
+  void Close();  // the close button (ignored while it does not work yet)
+  void Click();  // a tap on the advert itself
 
   [[nodiscard]] std::optional<ShowingAd> Showing() const;
   [[nodiscard]] std::vector<std::shared_ptr<BannerView>> BannersShown() const;

@@ -66,8 +66,8 @@ void AdOverlay::Build() {
 
   // Banner strips: the standard banner at the top right, the full-width one across the top.
   for (int i = 0; i < 2; ++i) {
-    GameObject& strip = AddPanel(world, canvas, i == 0 ? "Banner" : "SmartBanner", {i == 0 ? 320.0f : 360.0f, 50.0f},
-                                 {0, -25}, "ui/common/panel_paper.png");
+    GameObject& strip = AddPanel(world, canvas, i == 0 ? "Banner" : "SmartBanner",
+                                 {i == 0 ? 320.0f : 360.0f, 50.0f}, {0, -25}, "ui/common/panel_paper.png");
     auto& r = Rect(strip);
     r.anchorMin = r.anchorMax = {i == 0 ? 1.0f : 0.5f, 1.0f};
     r.pivot = {i == 0 ? 1.0f : 0.5f, 0.5f};
@@ -127,7 +127,8 @@ void AdOverlay::LateUpdate() {
   }
   for (int i = 0; i < 2; ++i) {
     if (GameObject* strip = banners[i].get()) strip->SetActive(shown[i]);
-    if (GameObject* badge = bannerBadges[i].get()) badge->GetComponent<Text>()->text = test[i] ? "Test Ad" : "Ad";
+    if (GameObject* badge = bannerBadges[i].get())
+      badge->GetComponent<Text>()->text = test[i] ? "Test Ad" : "Ad";
   }
 
   // The full-screen advert.
@@ -142,10 +143,13 @@ void AdOverlay::LateUpdate() {
   Image* bar = progress.get() ? progress->GetComponent<Image>() : nullptr;
   if (showing->kind == AdKind::Rewarded) {
     const double left = std::max(0.0, showing->length - showing->elapsed);
-    if (count) count->text = showing->rewardEarned ? "Reward earned!" : fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)));
+    if (count)
+      count->text = showing->rewardEarned ? "Reward earned!"
+                                          : fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)));
     if (bar) {
       bar->gameObject().SetActive(true);
-      bar->fillAmount = showing->length > 0 ? static_cast<float>(std::min(1.0, showing->elapsed / showing->length)) : 1.0f;
+      bar->fillAmount =
+          showing->length > 0 ? static_cast<float>(std::min(1.0, showing->elapsed / showing->length)) : 1.0f;
     }
   } else {
     if (count) count->text = "";

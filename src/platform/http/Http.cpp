@@ -110,7 +110,8 @@ Future<Response> FakeHttpClient::Get(const std::string& url, RequestOptions opti
   if (!IsWebAddress(url)) r = Response{false, 0, {}, "not an http or https address"};
   for (const auto& [u, response] : table)
     if (u == url) r = response;
-  if (r.body.size() > options.maxBytes) r = Response{false, r.status, {}, "larger than " + std::to_string(options.maxBytes) + " bytes"};
+  if (r.body.size() > options.maxBytes)
+    r = Response{false, r.status, {}, "larger than " + std::to_string(options.maxBytes) + " bytes"};
   due.emplace_back(promise, std::move(r));
   return future;
 }

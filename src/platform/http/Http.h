@@ -16,10 +16,10 @@
 namespace platform::http {
 
 struct Response {
-  bool ok = false;       // a 2xx answer arrived whole
-  long status = 0;       // HTTP status, 0 when none arrived
-  std::string body;      // the bytes as sent
-  std::string error;     // why it failed, when it did
+  bool ok = false;    // a 2xx answer arrived whole
+  long status = 0;    // HTTP status, 0 when none arrived
+  std::string body;   // the bytes as sent
+  std::string error;  // why it failed, when it did
 };
 
 struct RequestOptions {

@@ -23,8 +23,10 @@ ModelGpuData& GpuData(const std::shared_ptr<const ModelData>& model) {
   // models nobody holds any more are dropped.
   static std::map<const ModelData*, std::pair<std::weak_ptr<const ModelData>, ModelGpuData>> cache;
   for (auto it = cache.begin(); it != cache.end();) {
-    if (it->second.first.expired()) it = cache.erase(it);
-    else ++it;
+    if (it->second.first.expired())
+      it = cache.erase(it);
+    else
+      ++it;
   }
   auto& entry = cache[model.get()];
   entry.first = model;
@@ -63,7 +65,8 @@ std::shared_ptr<Material> MaterialOf(const ModelData& model, int index, ModelGpu
     auto& texture = gpu.textures[image];
     if (!texture) {
       const ImageData& img = model.images[static_cast<size_t>(image)];
-      if (!img.pixels.empty()) texture = Texture::FromImage(img.width, img.height, img.components, img.pixels);
+      if (!img.pixels.empty())
+        texture = Texture::FromImage(img.width, img.height, img.components, img.pixels);
     }
     slot->mainTexture = texture;
   }
@@ -71,7 +74,8 @@ std::shared_ptr<Material> MaterialOf(const ModelData& model, int index, ModelGpu
 }
 
 void Fill(MeshRenderer& r, const ModelData& model, const ModelPart& part, int primitive, ModelGpuData& gpu) {
-  const PrimitiveData& p = model.meshes[static_cast<size_t>(part.mesh)].primitives[static_cast<size_t>(primitive)];
+  const PrimitiveData& p =
+      model.meshes[static_cast<size_t>(part.mesh)].primitives[static_cast<size_t>(primitive)];
   r.mesh = MeshOf(model, part.mesh, primitive, gpu);
   r.sharedMaterial = MaterialOf(model, p.material, gpu);
 }
@@ -85,7 +89,8 @@ void AddModelRenderer(GameObject& node, ModelPart& part) {
   const auto& primitives = part.Mesh()->primitives;
   for (size_t i = 0; i < primitives.size(); ++i) {
     // One renderer per object: later primitives (other materials) go on children.
-    GameObject& holder = i == 0 ? node : node.GetWorld().CreateObject(node.name + "#" + std::to_string(i), &node);
+    GameObject& holder =
+        i == 0 ? node : node.GetWorld().CreateObject(node.name + "#" + std::to_string(i), &node);
     if (part.Skin()) {
       auto& r = holder.AddComponent<SkinnedMeshRenderer>();
       Fill(r, model, part, static_cast<int>(i), gpu);
@@ -98,7 +103,8 @@ void AddModelRenderer(GameObject& node, ModelPart& part) {
   }
 }
 
-ModelBuildOptions RenderedModelOptions(bool physicsFromExtras, std::function<void(GameObject&, ModelPart&)> extra) {
+ModelBuildOptions RenderedModelOptions(bool physicsFromExtras,
+                                       std::function<void(GameObject&, ModelPart&)> extra) {
   ModelBuildOptions options;
   options.physicsFromExtras = physicsFromExtras;
   options.onMesh = [extra = std::move(extra)](GameObject& node, ModelPart& part) {

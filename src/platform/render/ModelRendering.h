@@ -11,8 +11,8 @@ namespace platform {
 
 // Build options whose onMesh adds the renderers (to pass to InstantiateModel
 // or CreateModelTemplate); extra is called after, when given.
-[[nodiscard]] ModelBuildOptions RenderedModelOptions(
-    bool physicsFromExtras = false, std::function<void(GameObject&, ModelPart&)> extra = {});
+[[nodiscard]] ModelBuildOptions RenderedModelOptions(bool physicsFromExtras = false,
+                                                     std::function<void(GameObject&, ModelPart&)> extra = {});
 
 // Adds the renderers to one mesh node of an instantiated model.
 void AddModelRenderer(GameObject& node, ModelPart& part);

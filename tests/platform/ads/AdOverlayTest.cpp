@@ -12,7 +12,9 @@ using namespace platform::ads;
 
 class AdScreens : public EngineTest {
  protected:
-  AdScreens() : player(*engine, [this] { Step(); }, kFrame) {
+  AdScreens()
+      : player(
+            *engine, [this] { Step(); }, kFrame) {
     world().CreateObject("EventSystem").AddComponent<ui::EventSystem>();
     NetworkSettings s;
     s.loadSeconds = 0.5;
@@ -64,7 +66,8 @@ TEST_F(AdScreens, BannersShowAndHideWithTheNetwork) {
   Step();
   EXPECT_FALSE(strip->ActiveInHierarchy());
   // The overlay outlives scene changes.
-  engine->scenes.Register("Next", [](World& w) { w.CreateObject("EventSystem").AddComponent<ui::EventSystem>(); });
+  engine->scenes.Register("Next",
+                          [](World& w) { w.CreateObject("EventSystem").AddComponent<ui::EventSystem>(); });
   engine->scenes.LoadScene("Next");
   Step();
   ASSERT_NE(world().Find("AdOverlay"), nullptr);

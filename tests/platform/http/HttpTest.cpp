@@ -58,10 +58,14 @@ class LoopbackServer {
       const std::string request(buffer, n > 0 ? static_cast<size_t>(n) : 0);
       const std::string path = request.substr(4, request.find(' ', 4) - 4);
       std::string status = "200 OK", body;
-      if (path == "/count.txt") body = "3";
-      else if (path == "/big") body.assign(300000, 'x');
-      else if (path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-      else status = "404 Not Found";
+      if (path == "/count.txt")
+        body = "3";
+      else if (path == "/big")
+        body.assign(300000, 'x');
+      else if (path == "/slow")
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      else
+        status = "404 Not Found";
       const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
                                 "\r\nConnection: close\r\n\r\n" + body;
       send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
