@@ -15,7 +15,7 @@ BUILD_PACKAGES=(
   libspdlog-dev libfmt-dev libimgui-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 mesa-utils
-  valgrind python3 clang libclang-rt-14-dev ccache
+  valgrind python3 clang libclang-rt-14-dev ccache clang-format clang-tidy
   desktop-file-utils appstream
 )
 

@@ -20,7 +20,7 @@ step() {
 }
 started=$(date +%s)
 tools/install-deps.sh
-tools/check-format.sh
+tools/check-format.sh --all --strict
 step "dependencies and format checked"
 
 if command -v ccache >/dev/null; then
