@@ -61,6 +61,8 @@ void World::RegisterComponent(Component& c) {
   c.slot = index;
   c.orderIndex = order.size();
   order.push_back(&c);
+  for (auto& [type, list] : typeLists)
+    if (list.isA(&c)) list.items.push_back(&c);
 }
 
 void World::ReleaseComponent(Component& c) {
@@ -72,6 +74,16 @@ void World::ReleaseComponent(Component& c) {
   freeComponentSlots.push_back(c.slot);
   order[c.orderIndex] = nullptr;
   orderHasHoles = true;
+  // The lists keep creation order, and so does orderIndex (compaction only
+  // renumbers), so the component is found by a binary search.
+  for (auto& [type, list] : typeLists) {
+    if (!list.isA(&c)) continue;
+    auto& items = list.items;
+    auto it = std::lower_bound(items.begin(), items.end(), c.orderIndex,
+                               [](const Component* a, size_t index) { return a->orderIndex < index; });
+    if (it == items.end() || *it != &c) it = std::find(items.begin(), items.end(), &c);
+    if (it != items.end()) items.erase(it);
+  }
 }
 
 void World::Activate(Component& c) {

@@ -4,6 +4,7 @@
 #include "platform/Object.h"
 
 #include <functional>
+#include <typeindex>
 
 namespace platform {
 
@@ -38,19 +39,19 @@ class World {
   [[nodiscard]] GameObject* Find(std::string_view nameOrPath) const;
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
   [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Both read the list of T's components that the world keeps from the first
+  // query on, in creation order, so a lookup never scans every component.
   template <typename T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : order)
-      if (c && !c->destroyed && InScene(*c->owner, includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (Component* c : ComponentsOf<T>())
+      if (!c->destroyed && InScene(*c->owner, includeInactive)) return static_cast<T*>(c);
     return nullptr;
   }
   template <typename T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : order)
-      if (c && !c->destroyed && InScene(*c->owner, includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (Component* c : ComponentsOf<T>())
+      if (!c->destroyed && InScene(*c->owner, includeInactive)) out.push_back(static_cast<T*>(c));
     return out;
   }
   // Root objects of the scene (no parent), in creation order.
@@ -97,6 +98,26 @@ class World {
     uint32_t generation = 1;
   };
 
+  // Every live component that is a T (templates and inactive ones too), in
+  // creation order. Kept from T's first query on: RegisterComponent appends to
+  // each list the new component belongs to, ReleaseComponent takes it out.
+  struct TypeList {
+    bool (*isA)(const Component*) = nullptr;
+    std::vector<Component*> items;
+  };
+  template <typename T>
+  [[nodiscard]] const std::vector<Component*>& ComponentsOf() const {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto [it, fresh] = typeLists.try_emplace(std::type_index(typeid(T)));
+    TypeList& list = it->second;
+    if (fresh) {
+      list.isA = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+      for (Component* c : order)
+        if (c && list.isA(c)) list.items.push_back(c);
+    }
+    return list.items;
+  }
+
   [[nodiscard]] static bool InScene(const GameObject& o, bool includeInactive) {
     return !o.isTemplate && !o.destroyRequested && (includeInactive || o.activeInHierarchy);
   }
@@ -127,6 +148,9 @@ class World {
   // Camera::Main's last answer, checked again before it is trusted: a scan
   // of every component on each call costs more than the rest of a frame.
   mutable Ref<Component> mainCamera;
+  // Filled by the queries (hence mutable); the lists' references stay valid
+  // as the map grows.
+  mutable std::unordered_map<std::type_index, TypeList> typeLists;
   size_t liveObjects = 0;
   int buildDepth = 0;
   bool orderHasHoles = false;

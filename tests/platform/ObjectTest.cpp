@@ -3,7 +3,9 @@
 
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -515,4 +517,97 @@ TEST_F(ObjectModel, PlacingAChildUnderAParentScaledToNothingStaysFinite) {
   text.transform.SetPosition({1, 7, 5});
   bubble.transform.SetLocalScale({2, 1, 2});
   ExpectNear(text.transform.Position(), {1, 2, 5});
+}
+
+namespace {
+
+int gSerial = 0;
+
+// Numbered in creation order, copies too (Instantiate copies components
+// through their copy constructor), which is the order the world keeps.
+class Numbered : public Behaviour<Numbered> {
+  WUMBLES_COMPONENT(Numbered)
+
+ public:
+  Numbered() = default;
+  Numbered(const Numbered& other) : Behaviour(other) {}
+  Numbered& operator=(const Numbered&) = delete;
+  int serial = ++gSerial;
+};
+
+class Ranked : public Behaviour<Ranked, Numbered> {
+  WUMBLES_COMPONENT(Ranked)
+};
+
+// What the type queries must answer, found the slow way: every object the
+// test made walked with its subtree, its components of type T sorted by
+// creation.
+template <typename T>
+std::vector<T*> Expected(const std::vector<ObjectHandle>& made, bool includeInactive) {
+  std::vector<T*> out;
+  std::vector<GameObject*> stack;
+  for (const ObjectHandle& h : made)
+    if (GameObject* o = h.get(); o && !o->Parent()) stack.push_back(o);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    // A destroy waits for the frame's end and marks only the object itself.
+    if (!o->IsDestroyRequested() && (includeInactive || o->ActiveInHierarchy()))
+      for (T* t : o->GetComponents<T>()) out.push_back(t);
+    for (GameObject* child : o->Children()) stack.push_back(child);
+  }
+  std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->serial < b->serial; });
+  return out;
+}
+
+}  // namespace
+
+// The queries answer from lists kept per type as components come and go; a
+// long random run of creations, copies, destroys, switching off and frames
+// must leave them equal to a walk of the whole scene, in creation order.
+TEST_F(ObjectModel, TypeQueriesFollowEveryChangeOfTheScene) {
+  std::mt19937 random(7);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  GameObject& shelf = world().CreateTemplate("shelf");
+  shelf.AddComponent<Numbered>();
+  world().CreateObject("book", &shelf).AddComponent<Ranked>();
+  std::vector<ObjectHandle> objects;
+  EXPECT_EQ(world().FindObjectOfType<Numbered>(), nullptr);  // the lists start here, empty
+
+  for (int step = 0; step < 600; ++step) {
+    std::vector<GameObject*> live;
+    for (const ObjectHandle& h : objects)
+      if (GameObject* o = h.get(); o && !o->IsDestroyRequested()) live.push_back(o);
+    GameObject* some = live.empty() ? nullptr : live[pick(live.size())];
+    switch (pick(7)) {
+      case 0:
+      case 1: {
+        GameObject& o = world().CreateObject("o", pick(2) ? some : nullptr);
+        if (pick(2)) o.AddComponent<Numbered>();
+        if (pick(2)) o.AddComponent<Ranked>();
+        objects.emplace_back(&o);
+        break;
+      }
+      case 2:
+        objects.emplace_back(&world().Instantiate(pick(2) || !some ? shelf : *some));
+        break;
+      case 3:
+        if (some) world().Destroy(*some);
+        break;
+      case 4:
+        if (some) some->SetActive(!some->ActiveSelf());
+        break;
+      case 5:
+        if (some)
+          if (auto* n = some->GetComponent<Numbered>()) world().Destroy(*n);
+        break;
+      default:
+        Step();
+        break;
+    }
+    ASSERT_EQ(world().FindObjectsOfType<Numbered>(), Expected<Numbered>(objects, false)) << "step " << step;
+    ASSERT_EQ(world().FindObjectsOfType<Ranked>(true), Expected<Ranked>(objects, true)) << "step " << step;
+    const auto firstActive = Expected<Numbered>(objects, false);
+    ASSERT_EQ(world().FindObjectOfType<Numbered>(), firstActive.empty() ? nullptr : firstActive.front());
+  }
 }
