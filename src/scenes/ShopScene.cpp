@@ -171,7 +171,8 @@ ShopLayout BuildShopLayout(World& world, int languageNo) {
       s.offers[static_cast<size_t>(box * 3 + slot)] =
           &BuildOffer(b, o, offers[static_cast<size_t>(box * 3 + slot)], slot, languageNo);
   }
-  s.WandBox->SetActive(false);
+  // Both boxes are built shown, so that every offer makes its sold-out
+  // check when the scene starts; the director then shows the compass box.
 
   // The confirmation dialog: it dims and takes every touch of the shop
   // behind it, so nothing else can be selected while it asks.
@@ -252,6 +253,22 @@ void BuildShop(World& world) {
   system.AddComponent<SystemManager>();
   system.AddComponent<TransitionManager>().transitionGroup = ui.cover;
 
+  // The offers, before the director: their sold-out checks start first.
+  const auto& offers = ShopOffers();
+  for (size_t k = 0; k < offers.size(); ++k) {
+    auto& item = ui.offers[k]->AddComponent<SelectItem>();
+    const ShopOffer& o = offers[k];
+    item.thisName = OfferName(o.category, o.rank, languageNo);
+    item.thisPrice = o.price;
+    item.thisNovelNo = o.novelNo;
+    item.thisCategory = o.category;
+    item.thisRank = o.rank;
+    const size_t first = k - k % 3;
+    item.item1 = ui.offers[first + (k % 3 + 1) % 3];
+    item.item2 = ui.offers[first + (k % 3 + 2) % 3];
+    OnClick(ui.offers[k], ui.offers[k]->Handle(), "OnSelectThisItem");
+  }
+
   // The director shares its object with the text box's manager: the
   // description rows call its price test and its dialog by name.
   GameObject& common = world.CreateObject("Common");
@@ -289,21 +306,6 @@ void BuildShop(World& world) {
   script.godBody = PartTemplate(world, "Wumble/WumbleGod/body");
   script.godHand = PartTemplate(world, "Wumble/WumbleGod/hand");
   script.gold = engine.resources.Load<Material>("Materials/WumbleGold");
-
-  const auto& offers = ShopOffers();
-  for (size_t k = 0; k < offers.size(); ++k) {
-    auto& item = ui.offers[k]->AddComponent<SelectItem>();
-    const ShopOffer& o = offers[k];
-    item.thisName = OfferName(o.category, o.rank, languageNo);
-    item.thisPrice = o.price;
-    item.thisNovelNo = o.novelNo;
-    item.thisCategory = o.category;
-    item.thisRank = o.rank;
-    const size_t first = k - k % 3;
-    item.item1 = ui.offers[first + (k % 3 + 1) % 3];
-    item.item2 = ui.offers[first + (k % 3 + 2) % 3];
-    OnClick(ui.offers[k], ui.offers[k]->Handle(), "OnSelectThisItem");
-  }
 
   const ObjectHandle director = common.Handle();
   OnClick(ui.CompassTab, director, "ShowCompass", true);

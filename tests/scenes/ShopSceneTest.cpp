@@ -86,6 +86,7 @@ class ShopSceneTest : public SceneTest {
 
 TEST_F(ShopSceneTest, OpensOnTheCompassBoxWithTheOwnedRanksSoldOut) {
   engine->store().SetInt(DataManager::KEY_COMPASS_RANK, 2);
+  engine->store().SetInt(DataManager::KEY_WAND_RANK, 1);
   Open(1234);
   const nlohmann::json shop = Shop();
   EXPECT_EQ(shop["box"], "compass");
@@ -98,7 +99,9 @@ TEST_F(ShopSceneTest, OpensOnTheCompassBoxWithTheOwnedRanksSoldOut) {
   }
   EXPECT_FALSE(shop["offers"]["compass3"]["grey"]);
   EXPECT_FALSE(shop["offers"]["compass3"]["soldOut"]);
-  for (const char* wand : {"wand1", "wand2", "wand3"}) EXPECT_FALSE(shop["offers"][wand]["soldOut"]) << wand;
+  // The hidden box is marked too, before it is ever shown.
+  EXPECT_TRUE(shop["offers"]["wand1"]["soldOut"]);
+  for (const char* wand : {"wand2", "wand3"}) EXPECT_FALSE(shop["offers"][wand]["soldOut"]) << wand;
   EXPECT_EQ(TextBox()["startNo"], ShopScript::ROW_WELCOME);
   EXPECT_EQ(Named("levelText")->GetComponent<ui::Text>()->text, "07");
   ASSERT_NE(world().Find("GOD"), nullptr);
