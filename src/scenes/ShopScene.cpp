@@ -30,14 +30,18 @@ using namespace platform::ui;
 using namespace layout;
 
 const std::array<ShopOffer, 6>& ShopOffers() {
-  // Prices from the points a daily player earns: see tools/pacing (--shop).
+  // Each rank costs about one day of a daily player's points (two visits of
+  // ten minutes saved instead of spent on levels): rank 1 of the compass
+  // from level 5, of the wand from level 10, rank 2 from levels 16 and 23,
+  // rank 3 from levels 30 and 37 (tools/pacing/simulate.py --shop, which
+  // keeps a copy of these prices).
   static const std::array<ShopOffer, 6> offers = {{
       {"compass1", ShopScript::CATEGORY_COMPASS, 1, 800, 155},
-      {"compass2", ShopScript::CATEGORY_COMPASS, 2, 3000, 166},
-      {"compass3", ShopScript::CATEGORY_COMPASS, 3, 8000, 177},
-      {"wand1", ShopScript::CATEGORY_WAND, 1, 1500, 188},
-      {"wand2", ShopScript::CATEGORY_WAND, 2, 5000, 199},
-      {"wand3", ShopScript::CATEGORY_WAND, 3, 12000, 210},
+      {"compass2", ShopScript::CATEGORY_COMPASS, 2, 1500, 166},
+      {"compass3", ShopScript::CATEGORY_COMPASS, 3, 2600, 177},
+      {"wand1", ShopScript::CATEGORY_WAND, 1, 1200, 188},
+      {"wand2", ShopScript::CATEGORY_WAND, 2, 2000, 199},
+      {"wand3", ShopScript::CATEGORY_WAND, 3, 3300, 210},
   }};
   return offers;
 }
