@@ -125,7 +125,7 @@ GameObject& BuildOffer(Builder& b, GameObject& box, const ShopOffer& offer, int 
                         vec2(34.0f, -16.0f), kInk, TextAnchor::MiddleLeft);
   price.bold = true;
   for (Text* t : {&name, &price}) t->raycastTarget = false;
-  GameObject& soldOut = b.Box("SoldOut", &row, vec2(104.0f, 56.0f), kCenter, vec2(40.0f, 0.0f));
+  GameObject& soldOut = b.Box("SoldOut", &row, vec2(92.0f, 50.0f), kCenter, vec2(74.0f, -14.0f));
   Builder::Picture(soldOut, b.Words("shop/soldout")).raycastTarget = false;
   soldOut.SetActive(false);
   return row;
