@@ -340,3 +340,29 @@ TEST_F(ShopSceneTest, NoTapSequenceBuysWhatThePointsDoNotPayFor) {
 }
 
 }  // namespace
+
+TEST_F(ShopSceneTest, TheSceneObjectsCarryTheNamesTheShopFindsThemBy) {
+  Open(0);
+  for (const char* name : {"CompassBox", "WandBox", "compass1", "compass2", "compass3", "wand1", "wand2",
+                           "wand3", "CompassTab", "WandTab", "ConfirmExchnage", "ExchangeBtn", "CancelBtn",
+                           "BackBtn", "pointText", "levelText", "GOD", "NovelPanel", "NovelBox"})
+    EXPECT_NE(Named(name), nullptr) << name;
+  for (const char* offer : {"compass1", "compass2", "compass3", "wand1", "wand2", "wand3"})
+    for (const char* child : {"BackGround", "SoldOut"})
+      EXPECT_NE(Named(offer)->FindChild(child), nullptr) << offer << "/" << child;
+  EXPECT_NE(Named("ConfirmExchnage")->FindChild("Item/Text"), nullptr);
+  EXPECT_NE(Named("ConfirmExchnage")->FindChild("Item/Image"), nullptr);
+}
+
+TEST_F(ShopSceneTest, TheRoomsShopButtonLeadsHereAndTheReturnControlBack) {
+  engine->store().SetInt(DataManager::KEY_POINT, 300);
+  Load("Main", 10);
+  for (const char* panel : {"NovelPanel", "LevelUpPanel", "MovieWindow", "RequestReviewPanel"})
+    if (GameObject* p = world().Find(panel)) p->SetActive(false);
+  Play("tap-object btn_shop\nwait 1.2");
+  ASSERT_EQ(engine->scenes.ActiveScene(), "Shop");
+  Play("frames 60");
+  EXPECT_EQ(Shop()["points"], "300pt");
+  Play("tap-object BackBtn\nwait 1.2");
+  EXPECT_EQ(engine->scenes.ActiveScene(), "Main");
+}
