@@ -252,6 +252,13 @@ void ShopScript::SpeakAboutItem(const std::string& name, int32_t price, int32_t 
 }
 
 void ShopScript::CheckPrice() {
+  // A tab tapped while the description typed has cleared the selection:
+  // there is no price to test, and the god greets again instead of saying
+  // that the player owns it.
+  if (itemName.empty()) {
+    Display(ROW_WELCOME, ROW_AFTER_DIALOG_END);
+    return;
+  }
   const bool compass = DumpShown(CompassBox);
   const bool wand = DumpShown(WandBox);
   if ((compass && SavedRank(CATEGORY_COMPASS) >= itemRank) ||

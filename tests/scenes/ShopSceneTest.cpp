@@ -366,3 +366,19 @@ TEST_F(ShopSceneTest, TheRoomsShopButtonLeadsHereAndTheReturnControlBack) {
   Play("tap-object BackBtn\nwait 1.2");
   EXPECT_EQ(engine->scenes.ActiveScene(), "Main");
 }
+
+TEST_F(ShopSceneTest, ATabTappedWhileADescriptionTypesEndsItOnTheGreetingNotOnOwnership) {
+  Open(100000);
+  for (const char* tab : {"CompassTab", "WandTab"}) {
+    SCOPED_TRACE(tab);
+    Play("tap-object CompassTab\nframes 30\ntap-object compass2\nframes 2");
+    Play(std::string("tap-object ") + tab + "\nframes 2");
+    EXPECT_TRUE(Shop()["selection"].is_null());
+    // On through the description to whatever its last row opens.
+    for (int k = 0; k < 40 && TextBox()["startNo"] == 166; ++k) Play("tap-object NovelBox\nframes 2");
+    EXPECT_EQ(TextBox()["startNo"], ShopScript::ROW_WELCOME);
+    ReadOn();
+    EXPECT_EQ(Shop()["dialog"], false);
+    EXPECT_EQ(Points(), 100000);
+  }
+}
