@@ -4,6 +4,7 @@
 #include "platform/anim/Model.h"
 #include "scenes/MainScene.h"
 #include "scenes/SandboxScene.h"
+#include "scenes/ShopScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/TutorialScene.h"
 
@@ -15,6 +16,7 @@ void RegisterScenes(platform::SceneManager& manager) {
   manager.Register("Title", BuildTitle);
   manager.Register("Tutorial", BuildTutorial);
   manager.Register("Main", BuildMain);
+  manager.Register("Shop", BuildShop);
 }
 
 void PrefetchStartModels(platform::Engine& engine) {

@@ -6,6 +6,8 @@
 
 #include "SceneFixture.h"
 
+#include "room/ShopScript.h"
+#include "scenes/ShopScene.h"
 #include "story/TextManager.h"
 
 #include <map>
@@ -49,13 +51,8 @@ TEST_F(StoryReceiversSceneTest, EveryMethodARowNamesHasAReceiverInTheSceneThatSh
   const DataManager* data = DataManager::Instance();
   ASSERT_TRUE(data && data->tutorialData && data->explainData && data->endingData);
 
-  // The explanation table is shown in the room and in the shop. The shop's
-  // screen is not built yet: its two methods are the only ones the room may
-  // leave unanswered, and only while no shop scene exists.
-  const std::set<std::string> shopOnly = {"CheckPrice", "ShowConfirmExchnage"};
-  const bool shopBuilt = engine->scenes.Has("Shop");
-  std::set<std::string> shop;
-  if (shopBuilt) shop = Receivers("Shop");
+  // The explanation table is shown in the room and in the shop.
+  const std::set<std::string> shop = Receivers("Shop");
 
   struct Shown {
     const char* file;
@@ -71,11 +68,24 @@ TEST_F(StoryReceiversSceneTest, EveryMethodARowNamesHasAReceiverInTheSceneThatSh
     for (const auto& [method, row] : NamedBy(t.table)) {
       bool answered = false;
       for (const std::set<std::string>* scene : t.scenes) answered = answered || scene->count(method) != 0;
-      if (!answered && !shopBuilt && t.table == data->explainData && shopOnly.count(method) != 0) continue;
       EXPECT_TRUE(answered) << t.file << " row " << row << " names \"" << method
                             << "\", which no component of the scene's text manager object registers";
     }
   }
+
+  // The rows the shop shows (its greeting, its price test, each offer's
+  // description) are answered in the shop itself, not only in the room.
+  std::vector<std::pair<int32_t, int32_t>> shopRows = {
+      {ShopScript::ROW_WELCOME, ShopScript::ROW_AFTER_DIALOG_END},
+      {ShopScript::ROW_SHORT, ShopScript::ROW_OWNED_END}};
+  for (const scenes::ShopOffer& o : scenes::ShopOffers())
+    shopRows.emplace_back(o.novelNo, o.novelNo + ShopScript::DESCRIPTION_ROWS);
+  for (const auto& [first, last] : shopRows)
+    for (int32_t k = first; k <= last; ++k) {
+      const std::string& method = data->explainData->actionName[static_cast<size_t>(k)];
+      EXPECT_TRUE(method.empty() || shop.count(method) != 0)
+          << "ExplainData.csv row " << k << " names \"" << method << "\", which the shop does not answer";
+    }
 }
 
 }  // namespace

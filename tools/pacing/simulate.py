@@ -505,6 +505,50 @@ def report(thresholds: list[int], hearts: list[int], schedule: Schedule, player:
     return result
 
 
+# --- the shop ----------------------------------------------------------------
+
+# The shop's offers and prices, as the game sets them (ShopOffers in
+# src/scenes/ShopScene.cpp; change both together).
+SHOP_OFFERS = [("compass rank 1", 800), ("compass rank 2", 1500), ("compass rank 3", 2600),
+               ("wand rank 1", 1200), ("wand rank 2", 2000), ("wand rank 3", 3300)]
+
+
+def shop_report(thresholds: list[int], hearts: list[int], schedule: Schedule, player: Player,
+                seeds: int, offers: list[tuple[str, int]], out=sys.stdout) -> dict[str, int | None]:
+    """At which level a player can afford each offer by saving one day's play.
+
+    Every simulated player plays the committed table; each time one reaches a
+    level, a copy of them stops levelling and plays one more day (the
+    schedule's visits of a day) keeping every point. The median balance after
+    that day is what a player at that level can spend; an offer is in reach
+    from the first level whose median pays for it."""
+    day_play = schedule.minutes * 60.0 * schedule.visits_per_day
+    games = [Game(thresholds, hearts, random.Random(s), player) for s in range(seeds)]
+    saved = {}
+    days = {}
+    for level in range(1, MAX_LEVEL):
+        balances = []
+        for g in games:
+            trial = g.clone()
+            trial.thresholds = [10**9] * (MAX_LEVEL + 1)
+            play(trial, schedule, stop_play=trial.play_time + day_play)
+            balances.append(trial.points)
+        saved[level] = statistics.median(balances)
+        days[level] = statistics.median_low(g.reached[level][1] for g in games) / DAY + 1
+        for g in games:
+            play(g, schedule, stop_level=level + 1)
+    print(f"Shop: points held after saving one day ({schedule.visits_per_day} visits of "
+          f"{schedule.minutes:g} min) from reaching a level, {seeds} runs, medians", file=out)
+    print(" ".join(f"L{lv}:{saved[lv]:.0f}" for lv in range(1, MAX_LEVEL)), file=out)
+    reach: dict[str, int | None] = {}
+    for name, price in offers:
+        level = next((lv for lv in range(1, MAX_LEVEL) if saved[lv] >= price), None)
+        reach[name] = level
+        when = f"level {level:2d} (day {days[level]:.0f})" if level else "not within one day at any level"
+        print(f"  {name:15s} {price:6d} pt: {when}", file=out)
+    return reach
+
+
 def main(argv: list[str] | None = None) -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--visits", type=int, default=2, help="visits a day (default 2)")
@@ -516,6 +560,8 @@ def main(argv: list[str] | None = None) -> int:
                     help="hearts of the six food kinds, comma-separated (default %(default)s)")
     ap.add_argument("--design", action="store_true", help="propose thresholds from the target curve")
     ap.add_argument("--write", action="store_true", help="with --design: write PointData.csv")
+    ap.add_argument("--shop", action="store_true",
+                    help="the level from which one day's saved points pay for each shop offer")
     args = ap.parse_args(argv)
     food = [int(v) for v in args.food.split(",")]
     if len(food) != 6:
@@ -534,6 +580,9 @@ def main(argv: list[str] | None = None) -> int:
             write_thresholds(thresholds)
     else:
         thresholds = read_thresholds()
+    if args.shop:
+        shop_report(thresholds, hearts, schedule, player, args.seeds, SHOP_OFFERS)
+        return 0
     report(thresholds, hearts, schedule, player, args.seeds)
     return 0
 
