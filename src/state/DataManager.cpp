@@ -246,8 +246,10 @@ void DataManager::AddPointDirect(int32_t value) {
 }
 
 void DataManager::RemovePoint(int32_t value) {
-  nowPoint = static_cast<int32_t>(std::clamp<int64_t>(
-      int64_t{nowPoint} - value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  // A balance below nothing would be cleared at the next start anyway; a call
+  // by name, or any order of taps, must not show or save one meanwhile.
+  nowPoint = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{nowPoint} - value, 0, std::numeric_limits<int32_t>::max()));
   instantPoint = nowPoint;
   Store().SetInt(KEY_POINT, nowPoint);
 }

@@ -144,10 +144,13 @@ TEST_F(DataManagerTest, SumsStopAtTheTopOfTheRange) {
   EXPECT_EQ(data().nowPoint, kTop);
   data().RemovePoint(std::numeric_limits<int32_t>::min());
   EXPECT_EQ(data().nowPoint, kTop);
-  data().nowPoint = 0;
+  // Taking more than the balance leaves nothing, never a debt.
+  data().nowPoint = 5;
   data().RemovePoint(kTop);
   data().RemovePoint(kTop);
-  EXPECT_EQ(data().nowPoint, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(data().nowPoint, 0);
+  EXPECT_EQ(data().instantPoint, 0);
+  EXPECT_EQ(store().GetInt("KEY_POINT"), 0);
   EXPECT_EQ(DataManager::AddSaturated(kTop, 1), kTop);
   EXPECT_EQ(DataManager::AddSaturated(std::numeric_limits<int32_t>::min(), -1),
             std::numeric_limits<int32_t>::min());
