@@ -13,6 +13,7 @@
 #include "platform/ui/Graphics.h"
 #include "state/ProbabilityCalclator.h"
 #include "state/SceneSingleton.h"
+#include "world/Ports.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,7 @@ class PointToWumble : public platform::Behaviour<PointToWumble> {
   void RemapReferences(const platform::ReferenceMap& map) override;
 };
 
-class ItemManager : public SceneSingleton<ItemManager> {
+class ItemManager : public SceneSingleton<ItemManager>, public RoomItems {
   WUMBLES_COMPONENT(ItemManager)
 
  public:
@@ -89,19 +90,19 @@ class ItemManager : public SceneSingleton<ItemManager> {
   void UseGoldWand();
 
   // The compass's wait starts again now (not saved).
-  void ResetCompassTimer();
+  void ResetCompassTimer() override;
   // The wand's wait starts again now; saved under "lastWandTimeData".
-  void ResetWandTimer();
+  void ResetWandTimer() override;
 
   // The first half of a cast (named by a text row of the wand): the rainbow,
   // the god's sound, the music paused.
   void RainbowMagic();
 
   // The game speed: global time scale, camera speeds and music pitch; 1 is normal.
-  void MagicTimeSpeed(float value);
+  void MagicTimeSpeed(float value) override;
   // The size of every wumble in the room and of later arrivals; 5 doubles
   // and 20 triples the hearts of the wumbles now in the room.
-  void MagicScale(float value);
+  void MagicScale(float value) override;
   // Scatters value pieces of food on the floor.
   void MagicFood(int32_t value);
 

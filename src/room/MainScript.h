@@ -9,6 +9,8 @@
 
 #include "platform/render/Renderers.h"
 #include "platform/ui/Graphics.h"
+#include "presentation/Ports.h"
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +20,7 @@
 #include <memory>
 #include <string>
 
-class MainScript : public SceneSingleton<MainScript> {
+class MainScript : public SceneSingleton<MainScript>, public RoomScreen, public RoomQuitPanel {
   WUMBLES_COMPONENT(MainScript)
 
  public:
@@ -44,6 +46,7 @@ class MainScript : public SceneSingleton<MainScript> {
   platform::ObjectHandle SettingContents;
   platform::ObjectHandle AboutThisAppContents;
   platform::ObjectHandle QuitAppPanel;
+  [[nodiscard]] platform::GameObject* QuitPanel() const override { return QuitAppPanel.get(); }
   platform::ObjectHandle ItemPanel;
   platform::ObjectHandle MovieWindow;
   platform::ObjectHandle RequestReviewPanel;
@@ -132,7 +135,11 @@ class MainScript : public SceneSingleton<MainScript> {
   // ---- called by other managers.
   // Opens the level-up panel for the new level, with the notes that level
   // brings (one more wumble, food, a learned action).
-  void ShowLevelUpPanel(int32_t level);
+  void ShowLevelUpPanel(int32_t level) override;
+  // The point and level texts and the level-up button, as the progress gives them.
+  void ShowPoints(const std::string& shown) override;
+  void ShowLevelUpButton(bool shown) override;
+  void ShowLevel(const std::string& level, const std::string& next, const std::string& cost) override;
   // Offers a rewarded video when the level and the time since the last offer allow.
   void CheckMovieStatus();
   // A coin of the ending was touched: rows 79 to 82 again.
