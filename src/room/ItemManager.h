@@ -7,6 +7,7 @@
 // badges are refreshed once a real second. The effects of the magics are
 // also applied directly by the timers, the touch and the debug commands.
 
+#include "online/Ports.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Controls.h"
@@ -34,7 +35,7 @@ class PointToWumble : public platform::Behaviour<PointToWumble> {
   void RemapReferences(const platform::ReferenceMap& map) override;
 };
 
-class ItemManager : public SceneSingleton<ItemManager>, public RoomItems {
+class ItemManager : public SceneSingleton<ItemManager>, public RoomItems, public RoomItemWindow {
   WUMBLES_COMPONENT(ItemManager)
 
  public:
@@ -80,7 +81,7 @@ class ItemManager : public SceneSingleton<ItemManager>, public RoomItems {
   void Update() override;
 
   // Shows or hides the item window (the item tab and the close button).
-  void OpenCloseItemWindow(bool isOpen);
+  void OpenCloseItemWindow(bool isOpen) override;
   void HideItemWindow();
 
   // The four item buttons.

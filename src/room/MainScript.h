@@ -7,6 +7,7 @@
 // level texts, the movie window, the quit panel). It shares its object with
 // the text manager, so text rows reach its methods by name.
 
+#include "online/Ports.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/Ports.h"
@@ -20,7 +21,10 @@
 #include <memory>
 #include <string>
 
-class MainScript : public SceneSingleton<MainScript>, public RoomScreen, public RoomQuitPanel {
+class MainScript : public SceneSingleton<MainScript>,
+                   public RoomScreen,
+                   public RoomQuitPanel,
+                   public RoomAdPanels {
   WUMBLES_COMPONENT(MainScript)
 
  public:
@@ -55,6 +59,9 @@ class MainScript : public SceneSingleton<MainScript>, public RoomScreen, public 
   platform::ObjectHandle EndingWumbleName;
   platform::ObjectHandle CreditWindow;
   platform::ObjectHandle IntersAdPanel;  // the notice around an interstitial
+  [[nodiscard]] const platform::ObjectHandle& MovieWindowField() const override { return MovieWindow; }
+  [[nodiscard]] const platform::ObjectHandle& RewardAdsBtnField() const override { return RewardAdsBtn; }
+  [[nodiscard]] const platform::ObjectHandle& IntersAdPanelField() const override { return IntersAdPanel; }
   // Indexed by the "KEY_LANGUAGE" value 1 to 4; slot 0 belongs to no language.
   std::array<platform::ObjectHandle, 5> Btn_Language{};
   std::shared_ptr<platform::ui::Sprite> active_lang;  // the selected language button's look
