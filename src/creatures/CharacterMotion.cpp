@@ -1,10 +1,10 @@
 #include "creatures/CharacterMotion.h"
 
+#include "creatures/Ports.h"
 #include "platform/Engine.h"
 #include "platform/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
-#include "room/TouchManager.h"
 #include "state/DataManager.h"
 
 using namespace platform;
@@ -13,8 +13,8 @@ namespace {
 
 // The particle template of the sweat a wumble breaks into at the top of a wall.
 ObjectHandle SweatTemplate() {
-  const TouchManager* touch = TouchManager::Instance();
-  return touch ? touch->Particle_sweat : ObjectHandle();
+  const WumbleParticles* touch = WumbleParticles::Find();
+  return touch ? touch->SweatTemplate() : ObjectHandle();
 }
 
 // Ray casts of a wumble see the room, never a wumble (its own capsule

@@ -3,12 +3,11 @@
 #include "creatures/ChangeTex.h"
 #include "creatures/CharacterMotion.h"
 #include "creatures/GodFloatSky.h"
-#include "online/AdManager.h"
+#include "creatures/Ports.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Physics.h"
-#include "room/ItemManager.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "world/TimeManager.h"
@@ -183,13 +182,13 @@ void WumbleManager::Update() {
     if (countUp <= 10.0f) {
       if (Shown(btnCut60s)) SetShown(btnCut60s, false);
     } else if (!Shown(btnCut60s)) {
-      const AdManager* ads = AdManager::Instance();
-      if (ads && ads->isLoadedReward) SetShown(btnCut60s, true);
+      const WaitAdverts* ads = WaitAdverts::Find();
+      if (ads && ads->RewardReady()) SetShown(btnCut60s, true);
     }
   } else if (Shown(timerMark)) {
     ShowCountdownMode(false);
     RenewWumbleInfo();
-    if (ItemManager* items = ItemManager::Instance()) items->ResetCompassTimer();
+    if (RoomItems* items = RoomItems::Find()) items->ResetCompassTimer();
   }
 }
 
@@ -339,14 +338,11 @@ void WumbleManager::RenewWumbleInfo() {
 
 void WumbleManager::Cut50Sec() {
   SetShown(btnCut60s, false);
-  if (AdManager* ads = AdManager::Instance()) {
-    ads->rewardType = RewardType::Time;
-    ads->ShowVideo();
-  }
+  if (WaitAdverts* ads = WaitAdverts::Find()) ads->ShowTimeVideo();
 }
 
 void WumbleManager::WaitTimeBanner() {
-  if (AdManager* ads = AdManager::Instance()) ads->ShowBanner();
+  if (Banner* ads = Banner::Find()) ads->ShowBanner();
 }
 
 void WumbleManager::LoadAllCharacter() {

@@ -7,12 +7,13 @@
 // empty, living/allowed otherwise.
 
 #include "platform/ui/Graphics.h"
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
 #include <vector>
 
-class WumbleManager : public SceneSingleton<WumbleManager> {
+class WumbleManager : public SceneSingleton<WumbleManager>, public RoomWumbles {
   WUMBLES_COMPONENT(WumbleManager)
 
  public:
@@ -48,7 +49,11 @@ class WumbleManager : public SceneSingleton<WumbleManager> {
   // Takes a popped wumble out of the room; the caller has already removed
   // it from activeWumbleList.
   void deleteCharacter(platform::GameObject& target);
-  void RenewWumbleInfo();
+  void RenewWumbleInfo() override;
+  [[nodiscard]] int32_t MaxWumble() const override { return maxWumble; }
+  void SetMaxWumble(int32_t value) override { maxWumble = value; }
+  [[nodiscard]] float CountUp() const override { return countUp; }
+  void SetCountUp(float value) override { countUp = value; }
   void Cut50Sec();
   void WaitTimeBanner();
   void LoadAllCharacter();

@@ -3,9 +3,10 @@
 // options panel, the translation check) and test adverts. It outlives scene
 // changes; the first instance keeps itself, later copies destroy themselves.
 
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
-class DebugManager : public SceneSingleton<DebugManager> {
+class DebugManager : public SceneSingleton<DebugManager>, public DebugSwitch {
   WUMBLES_COMPONENT(DebugManager)
 
  public:
@@ -17,6 +18,8 @@ class DebugManager : public SceneSingleton<DebugManager> {
   void Awake() override;
   // Switches the log output on exactly in debug mode.
   void Start() override;
+  [[nodiscard]] bool DebugMode() const override { return isDebugMode; }
+  [[nodiscard]] bool TestAdMode() const override { return isTestAdMode; }
 
   // Whether the debug options panel was set up (debug mode only).
   [[nodiscard]] bool PanelInitialised() const { return panelInitialised; }

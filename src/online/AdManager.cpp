@@ -2,10 +2,9 @@
 
 #include "creatures/WumbleManager.h"
 #include "online/AdProvider.h"
+#include "online/Ports.h"
 #include "platform/Log.h"
 #include "presentation/SoundManager.h"
-#include "room/ItemManager.h"
-#include "room/MainScript.h"
 #include "state/ScenePersistence.h"
 #include "story/TextManager.h"
 #include "world/TimeManager.h"
@@ -24,8 +23,12 @@ GameObject* PanelOf(const ObjectHandle& field, const char* name) {
   }
   return nullptr;
 }
-GameObject* MovieWindowOf(const MainScript& main) { return PanelOf(main.MovieWindow, "MovieWindow"); }
-GameObject* RewardAdsBtnOf(const MainScript& main) { return PanelOf(main.RewardAdsBtn, "RewardAdsBtn"); }
+GameObject* MovieWindowOf(const RoomAdPanels& main) {
+  return PanelOf(main.MovieWindowField(), "MovieWindow");
+}
+GameObject* RewardAdsBtnOf(const RoomAdPanels& main) {
+  return PanelOf(main.RewardAdsBtnField(), "RewardAdsBtn");
+}
 
 }  // namespace
 
@@ -33,7 +36,7 @@ void AdManager::Awake() { isDuplicate = !KeepFirstInstance(*this, created, "AdMa
 
 void AdManager::Start() {
   if (isDuplicate || Engine::Get().scenes.ActiveScene() != "Main") return;
-  if (MainScript* main = MainScript::Instance())
+  if (RoomAdPanels* main = RoomAdPanels::Find())
     if (GameObject* button = RewardAdsBtnOf(*main)) button->SetActive(false);
 }
 
@@ -65,8 +68,8 @@ void AdManager::ShowInters() {
 Task AdManager::ShowIntersSequence() {
   if (AdProvider* provider = Provider()) provider->HideBanner();
   auto setNotice = [](bool on) {
-    if (MainScript* main = MainScript::Instance())
-      if (GameObject* panel = main->IntersAdPanel.get()) panel->SetActive(on);
+    if (RoomAdPanels* main = RoomAdPanels::Find())
+      if (GameObject* panel = main->IntersAdPanelField().get()) panel->SetActive(on);
   };
   setNotice(true);
   co_await WaitSeconds{1.5f};
@@ -101,7 +104,7 @@ Task AdManager::ResumeBGMSequence() {
 }
 
 void AdManager::ShowMovieWindow() {
-  MainScript* main = MainScript::Instance();
+  RoomAdPanels* main = RoomAdPanels::Find();
   GameObject* window = main ? MovieWindowOf(*main) : nullptr;
   if (!window) return;
   if (window->ActiveSelf()) {
@@ -110,7 +113,7 @@ void AdManager::ShowMovieWindow() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySE(sound->SE_duck4);
     return;
   }
-  if (ItemManager* items = ItemManager::Instance()) items->OpenCloseItemWindow(false);
+  if (RoomItemWindow* items = RoomItemWindow::Find()) items->OpenCloseItemWindow(false);
   if (TimeManager* time = TimeManager::Instance()) time->UpdateMovieTime();
   canWacthMovie = false;
   if (GameObject* button = RewardAdsBtnOf(*main)) button->SetActive(false);

@@ -4,7 +4,9 @@
 // interstitial and the room's movie window. It outlives scene changes and shares its object with the
 // AdProvider, which talks to the advertising SDK.
 
+#include "creatures/Ports.h"
 #include "platform/Coroutine.h"
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
@@ -13,7 +15,7 @@ class AdProvider;
 
 enum class RewardType : int32_t { Wand = 0, Time = 1, Test = 2 };
 
-class AdManager : public SceneSingleton<AdManager> {
+class AdManager : public SceneSingleton<AdManager>, public Banner, public WaitAdverts {
   WUMBLES_COMPONENT(AdManager)
 
  public:
@@ -26,9 +28,15 @@ class AdManager : public SceneSingleton<AdManager> {
   // Once per run: in the room, the rewarded-video button starts hidden.
   void Start() override;
 
-  void ShowBanner();
+  void ShowBanner() override;
+  [[nodiscard]] bool RewardReady() const override { return isLoadedReward; }
+  // The rewarded video that cuts the wait for the next wumble.
+  void ShowTimeVideo() override {
+    rewardType = RewardType::Time;
+    ShowVideo();
+  }
   void ShowSmartBanner();
-  void HideBanner();
+  void HideBanner() override;
   // Shows an interstitial at once, when one is ready.
   void ShowInters();
   // The notice, 1.5 s, then the interstitial (started after a wumble is

@@ -1,8 +1,8 @@
 #include "online/AdProvider.h"
 
-#include "debug/DebugManager.h"
 #include "online/AdManager.h"
 #include "platform/Log.h"
+#include "state/Ports.h"
 
 #include <fmt/format.h>
 
@@ -38,8 +38,8 @@ void AdProvider::Update() {
 }
 
 std::string AdProvider::UnitId(AdKind kind, bool smart) const {
-  const DebugManager* debug = DebugManager::Instance();
-  if (debug && debug->isTestAdMode) {
+  const DebugSwitch* debug = DebugSwitch::Find();
+  if (debug && debug->TestAdMode()) {
     switch (kind) {
       case AdKind::Banner:
         return TEST_BANNER_ID;

@@ -6,6 +6,7 @@
 
 #include "platform/Coroutine.h"
 #include "platform/audio/Audio.h"
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <memory>
@@ -15,7 +16,7 @@
 // A clip as the scene set-up gives it; empty means "no clip".
 using SoundClip = std::shared_ptr<const platform::AudioClip>;
 
-class SoundManager : public SceneSingleton<SoundManager> {
+class SoundManager : public SceneSingleton<SoundManager>, public ProgressSounds {
   WUMBLES_COMPONENT(SoundManager)
 
  public:
@@ -39,6 +40,8 @@ class SoundManager : public SceneSingleton<SoundManager> {
   [[nodiscard]] platform::Task FadeInBGM(SoundClip nextClip, float _time);
   void PlaySE(const SoundClip& _clip);
   void PlayStopSE(const SoundClip& _clip, bool _play);
+  // The level-up effect, on the stoppable source.
+  void PlayLevelUp() override { PlayStopSE(SE_levelup, true); }
   void VibrateShort();
 
   void RemapReferences(const platform::ReferenceMap& map) override;

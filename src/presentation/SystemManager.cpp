@@ -1,14 +1,11 @@
 #include "presentation/SystemManager.h"
 
-#include "online/AdManager.h"
 #include "platform/Log.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
+#include "presentation/Ports.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionManager.h"
-#include "room/HeartScript.h"
-#include "room/MainScript.h"
-#include "room/TouchManager.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -20,8 +17,8 @@ namespace {
 
 // The room's quit panel as the screen controller holds it, or by its object
 // name when the controller was set up without it.
-GameObject* QuitPanelOf(const MainScript& main) {
-  if (GameObject* panel = main.QuitAppPanel.get()) return panel;
+GameObject* QuitPanelOf(const RoomQuitPanel& main) {
+  if (GameObject* panel = main.QuitPanel()) return panel;
   for (GameObject* root : Engine::Get().world.Roots(true)) {
     if (root->name == "QuitAppPanel") return root;
     if (GameObject* found = root->FindDescendant("QuitAppPanel")) return found;
@@ -62,10 +59,10 @@ void SystemManager::Change(const std::string& next, bool allowSame) {
   }
 
   if (current == "Main") {
-    if (AdManager* ads = AdManager::Instance()) ads->HideBanner();
+    if (Banner* ads = Banner::Find()) ads->HideBanner();
     CreditHeartsOnScreen();
   } else if (current == "Zukan") {
-    if (AdManager* ads = AdManager::Instance()) ads->HideBanner();
+    if (Banner* ads = Banner::Find()) ads->HideBanner();
   }
   engine.resources.UnloadUnusedAssets();
 
@@ -77,8 +74,8 @@ void SystemManager::Change(const std::string& next, bool allowSame) {
 void SystemManager::CreditHeartsOnScreen() {
   World& world = Engine::Get().world;
   // The touch manager's heart box (a room set up without one: by its name).
-  const TouchManager* touch = world.FindObjectOfType<TouchManager>();
-  GameObject* box = touch && touch->HeartBox ? touch->HeartBox.get() : world.Find("HeartBox");
+  const RoomHeartBox* touch = world.FindObjectOfType<RoomHeartBox>();
+  GameObject* box = touch && touch->HeartBoxObject() ? touch->HeartBoxObject() : world.Find("HeartBox");
   if (!box) return;
   DataManager* data = DataManager::Instance();
   if (!data) return;
@@ -89,9 +86,9 @@ void SystemManager::CreditHeartsOnScreen() {
     // A swiped heart has paid already and is on its way to the counter; a
     // heart paid here counts as swiped, so a second change during the wait
     // does not pay it again.
-    HeartScript* script = heart->GetComponent<HeartScript>();
-    if (script && script->isSwiped) continue;
-    if (script) script->isSwiped = true;
+    SwipeableHeart* script = heart->GetComponent<SwipeableHeart>();
+    if (script && script->Swiped()) continue;
+    if (script) script->MarkSwiped();
     data->AddPoint();
     heart->SetActive(true);
   }
@@ -133,10 +130,10 @@ std::string SystemManager::StringTranslationText(const std::string& jp, const st
 void SystemManager::QuitApp() { Engine::Get().device().Quit(); }
 
 void SystemManager::OpenQuitAppPanel() {
-  MainScript* main = MainScript::Instance();
+  RoomQuitPanel* main = RoomQuitPanel::Find();
   GameObject* panel = main ? QuitPanelOf(*main) : nullptr;
   if (!panel) return;
-  AdManager* ads = AdManager::Instance();
+  Banner* ads = Banner::Find();
   if (panel->ActiveSelf()) {
     panel->SetActive(false);
     if (ads) ads->ShowBanner();

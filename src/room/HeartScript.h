@@ -5,15 +5,19 @@
 // later), and sends the heart to the points counter, where it vanishes.
 
 #include "platform/ui/EventSystem.h"
+#include "presentation/Ports.h"
 
 class HeartScript : public platform::Behaviour<HeartScript>,
                     public platform::ui::PointerDownHandler,
-                    public platform::ui::PointerEnterHandler {
+                    public platform::ui::PointerEnterHandler,
+                    public SwipeableHeart {
   WUMBLES_COMPONENT(HeartScript)
 
  public:
   // Collected already (a heart is collected at most once).
   bool isSwiped = false;
+  [[nodiscard]] bool Swiped() const override { return isSwiped; }
+  void MarkSwiped() override { isSwiped = true; }
 
   // How long a new heart stays out of reach.
   static constexpr float ALLOW_TOUCH_DELAY = 0.5f;

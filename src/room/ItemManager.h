@@ -7,12 +7,14 @@
 // badges are refreshed once a real second. The effects of the magics are
 // also applied directly by the timers, the touch and the debug commands.
 
+#include "online/Ports.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "state/ProbabilityCalclator.h"
 #include "state/SceneSingleton.h"
+#include "world/Ports.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +35,7 @@ class PointToWumble : public platform::Behaviour<PointToWumble> {
   void RemapReferences(const platform::ReferenceMap& map) override;
 };
 
-class ItemManager : public SceneSingleton<ItemManager> {
+class ItemManager : public SceneSingleton<ItemManager>, public RoomItems, public RoomItemWindow {
   WUMBLES_COMPONENT(ItemManager)
 
  public:
@@ -79,7 +81,7 @@ class ItemManager : public SceneSingleton<ItemManager> {
   void Update() override;
 
   // Shows or hides the item window (the item tab and the close button).
-  void OpenCloseItemWindow(bool isOpen);
+  void OpenCloseItemWindow(bool isOpen) override;
   void HideItemWindow();
 
   // The four item buttons.
@@ -89,19 +91,19 @@ class ItemManager : public SceneSingleton<ItemManager> {
   void UseGoldWand();
 
   // The compass's wait starts again now (not saved).
-  void ResetCompassTimer();
+  void ResetCompassTimer() override;
   // The wand's wait starts again now; saved under "lastWandTimeData".
-  void ResetWandTimer();
+  void ResetWandTimer() override;
 
   // The first half of a cast (named by a text row of the wand): the rainbow,
   // the god's sound, the music paused.
   void RainbowMagic();
 
   // The game speed: global time scale, camera speeds and music pitch; 1 is normal.
-  void MagicTimeSpeed(float value);
+  void MagicTimeSpeed(float value) override;
   // The size of every wumble in the room and of later arrivals; 5 doubles
   // and 20 triples the hearts of the wumbles now in the room.
-  void MagicScale(float value);
+  void MagicScale(float value) override;
   // Scatters value pieces of food on the floor.
   void MagicFood(int32_t value);
 

@@ -311,6 +311,20 @@ void MainScript::LevelUp() {
   if (DataManager* data = DataManager::Instance()) data->AddLevel();
 }
 
+void MainScript::ShowPoints(const std::string& shown) {
+  if (ui::Text* text = pointText.get()) text->text = shown;
+}
+
+void MainScript::ShowLevelUpButton(bool shown) {
+  if (GameObject* button = levelUpBtn.get()) button->SetActive(shown);
+}
+
+void MainScript::ShowLevel(const std::string& level, const std::string& next, const std::string& cost) {
+  if (ui::Text* text = levelText.get()) text->text = level;
+  if (ui::Text* text = nextPointText.get()) text->text = next;
+  if (ui::Text* text = levelUpText.get()) text->text = cost;
+}
+
 void MainScript::ShowLevelUpPanel(int32_t level) {
   SetShown(LevelUp1, true);
   SetShown(LevelUp2, false);

@@ -7,8 +7,11 @@
 // level texts, the movie window, the quit panel). It shares its object with
 // the text manager, so text rows reach its methods by name.
 
+#include "online/Ports.h"
 #include "platform/render/Renderers.h"
 #include "platform/ui/Graphics.h"
+#include "presentation/Ports.h"
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +21,10 @@
 #include <memory>
 #include <string>
 
-class MainScript : public SceneSingleton<MainScript> {
+class MainScript : public SceneSingleton<MainScript>,
+                   public RoomScreen,
+                   public RoomQuitPanel,
+                   public RoomAdPanels {
   WUMBLES_COMPONENT(MainScript)
 
  public:
@@ -44,6 +50,7 @@ class MainScript : public SceneSingleton<MainScript> {
   platform::ObjectHandle SettingContents;
   platform::ObjectHandle AboutThisAppContents;
   platform::ObjectHandle QuitAppPanel;
+  [[nodiscard]] platform::GameObject* QuitPanel() const override { return QuitAppPanel.get(); }
   platform::ObjectHandle ItemPanel;
   platform::ObjectHandle MovieWindow;
   platform::ObjectHandle RequestReviewPanel;
@@ -52,6 +59,9 @@ class MainScript : public SceneSingleton<MainScript> {
   platform::ObjectHandle EndingWumbleName;
   platform::ObjectHandle CreditWindow;
   platform::ObjectHandle IntersAdPanel;  // the notice around an interstitial
+  [[nodiscard]] const platform::ObjectHandle& MovieWindowField() const override { return MovieWindow; }
+  [[nodiscard]] const platform::ObjectHandle& RewardAdsBtnField() const override { return RewardAdsBtn; }
+  [[nodiscard]] const platform::ObjectHandle& IntersAdPanelField() const override { return IntersAdPanel; }
   // Indexed by the "KEY_LANGUAGE" value 1 to 4; slot 0 belongs to no language.
   std::array<platform::ObjectHandle, 5> Btn_Language{};
   std::shared_ptr<platform::ui::Sprite> active_lang;  // the selected language button's look
@@ -132,7 +142,11 @@ class MainScript : public SceneSingleton<MainScript> {
   // ---- called by other managers.
   // Opens the level-up panel for the new level, with the notes that level
   // brings (one more wumble, food, a learned action).
-  void ShowLevelUpPanel(int32_t level);
+  void ShowLevelUpPanel(int32_t level) override;
+  // The point and level texts and the level-up button, as the progress gives them.
+  void ShowPoints(const std::string& shown) override;
+  void ShowLevelUpButton(bool shown) override;
+  void ShowLevel(const std::string& level, const std::string& next, const std::string& cost) override;
   // Offers a rewarded video when the level and the time since the last offer allow.
   void CheckMovieStatus();
   // A coin of the ending was touched: rows 79 to 82 again.

@@ -282,20 +282,6 @@ void MoveCamera::SetMarkAlpha(GameObject* mark, float alpha) {
   if (auto* g = mark->GetComponent<ui::Graphic>()) g->SetColor(vec4(1.0f, 1.0f, 1.0f, alpha));
 }
 
-vec3 OverlayPoint(const Camera* overlay, vec2 screenPoint) {
-  const Screen& screen = Engine::Get().screen;
-  vec3 p(0.0f);
-  if (overlay) {
-    p = overlay->ScreenToWorldPoint(vec3(screenPoint, 0.0f), screen);
-  } else {
-    // Without the overlay camera: interface units from the screen's centre.
-    const float r = ui::Canvas::DisplayRatio(screen);
-    p = vec3((screenPoint.x - screen.width * 0.5f) * r, (screenPoint.y - screen.height * 0.5f) * r, 0.0f);
-  }
-  p.z = 0.0f;
-  return p;
-}
-
 void MoveCamera::RemapReferences(const ReferenceMap& map) {
   map.Remap(targetWumble);
   map.Remap(touchMark);

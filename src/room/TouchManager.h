@@ -8,15 +8,21 @@
 // wumbles and collected food burst into hearts inside the heart area of the
 // overlay, where the player swipes them for points (see HeartScript).
 
+#include "creatures/Ports.h"
 #include "platform/Camera.h"
 #include "platform/physics/Physics.h"
+#include "presentation/Ports.h"
 #include "state/SceneSingleton.h"
+#include "world/Ports.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class TouchManager : public SceneSingleton<TouchManager> {
+class TouchManager : public SceneSingleton<TouchManager>,
+                     public RoomHearts,
+                     public WumbleParticles,
+                     public RoomHeartBox {
   WUMBLES_COMPONENT(TouchManager)
 
  public:
@@ -34,12 +40,14 @@ class TouchManager : public SceneSingleton<TouchManager> {
   platform::ObjectHandle Particle_spray;
   platform::ObjectHandle Particle_smoke;
   platform::ObjectHandle Particle_sweat;
+  [[nodiscard]] platform::ObjectHandle SweatTemplate() const override { return Particle_sweat; }
   // One heart of the overlay (carries HeartScript); a template.
   platform::ObjectHandle Heart_template;
   // Shown when the tapped wumble is the new (not yet found) one.
   platform::ObjectHandle AimingNew;
   // The parent of every heart on screen.
   platform::ObjectHandle HeartBox;
+  [[nodiscard]] platform::GameObject* HeartBoxObject() const override { return HeartBox.get(); }
   // The overlay rectangle in which new hearts land (has a RectTransform).
   platform::ObjectHandle heartArea;
   // The ray cast when the touch began, and what it hit.
@@ -60,7 +68,7 @@ class TouchManager : public SceneSingleton<TouchManager> {
                                        platform::GameObject& parent_obj, int value);
   // value hearts fly from the template's place (kept under HeartBox) to
   // random points of the heart area; nothing for 0 or less.
-  void createHeart(int value);
+  void createHeart(int value) override;
 
   // Whether an interface element that takes touches lies under the pointer.
   [[nodiscard]] static bool IsHitUI();

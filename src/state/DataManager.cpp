@@ -1,15 +1,9 @@
 #include "state/DataManager.h"
 
-#include "creatures/WumbleManager.h"
-#include "debug/DebugManager.h"
-#include "online/AdManager.h"
 #include "platform/Log.h"
-#include "presentation/SoundManager.h"
-#include "room/MainScript.h"
 #include "state/DumpSection.h"
+#include "state/Ports.h"
 #include "state/ScenePersistence.h"
-#include "story/TutorialScript.h"
-#include "world/TimeManager.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -32,10 +26,6 @@ std::optional<int32_t> ParseCell(const std::vector<std::string>& column, int ind
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
   return value;
-}
-
-void SetText(const Ref<ui::Text>& text, std::string value) {
-  if (ui::Text* t = text.get()) t->text = std::move(value);
 }
 
 int LanguageIndex(SystemLanguage language) {
@@ -221,8 +211,8 @@ std::string DataManager::GenerateCode() {
 
 void DataManager::Start() {
   if (isDuplicate) return;
-  const DebugManager* debug = DebugManager::Instance();
-  if (debug && debug->isDebugMode) CheckLackOfText();
+  const DebugSwitch* debug = DebugSwitch::Find();
+  if (debug && debug->DebugMode()) CheckLackOfText();
 }
 
 void DataManager::Update() {
@@ -260,9 +250,9 @@ void DataManager::AddLevel() {
   if (level >= MAX_LEVEL) return;
   const int32_t t = Threshold(level);
   if (nowPoint < t) return;
-  if (AdManager* ads = AdManager::Instance()) ads->HideBanner();
+  if (Banner* ads = Banner::Find()) ads->HideBanner();
   RemovePoint(t);
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlayStopSE(sound->SE_levelup, true);
+  if (ProgressSounds* sound = ProgressSounds::Find()) sound->PlayLevelUp();
   level += 1;
   Store().SetInt(KEY_LEVEL, level);
   RenewLevelInfo();
@@ -270,45 +260,45 @@ void DataManager::AddLevel() {
   AddMaxWumbleValue();
   ReleaseSelectableWumble();
   SelectNewWumble();
-  if (MainScript* main = MainScript::Instance()) main->ShowLevelUpPanel(level);
-  if (TimeManager* time = TimeManager::Instance()) time->UpdateLevelUpTime(level);
+  if (RoomScreen* main = RoomScreen::Find()) main->ShowLevelUpPanel(level);
+  if (RoomClock* time = RoomClock::Find()) time->UpdateLevelUpTime(level);
 }
 
 void DataManager::RenewPointInfo() {
   const std::string& scene = Engine::Get().scenes.ActiveScene();
   const std::string shown = std::to_string(instantPoint) + "pt";
   if (scene == "Tutorial") {
-    if (TutorialScript* tutorial = TutorialScript::Instance()) SetText(tutorial->pointText, shown);
+    if (TutorialScreen* tutorial = TutorialScreen::Find()) tutorial->ShowPoints(shown);
   } else if (scene == "Main") {
-    MainScript* main = MainScript::Instance();
+    RoomScreen* main = RoomScreen::Find();
     if (!main) return;
-    SetText(main->pointText, shown);
-    const TimeManager* time = TimeManager::Instance();
-    const bool noMagic = !time || time->magicalTimeNo == 0;
+    main->ShowPoints(shown);
+    const RoomClock* time = RoomClock::Find();
+    const bool noMagic = !time || time->MagicalTimeNo() == 0;
     const bool show = level < MAX_LEVEL && noMagic && instantPoint >= Threshold(level);
-    if (GameObject* button = main->levelUpBtn.get()) button->SetActive(show);
+    main->ShowLevelUpButton(show);
   }
 }
 
 void DataManager::RenewLevelInfo() {
-  MainScript* main = MainScript::Instance();
+  RoomScreen* main = RoomScreen::Find();
   if (!main) return;
-  SetText(main->levelText, fmt::format("{:02}", level));
   const int32_t t = Threshold(level);
-  SetText(main->nextPointText, level < MAX_LEVEL ? "Next " + std::to_string(t) + "pt" : "Level Max");
-  SetText(main->levelUpText, std::to_string(t) + "pt");
+  main->ShowLevel(fmt::format("{:02}", level),
+                  level < MAX_LEVEL ? "Next " + std::to_string(t) + "pt" : "Level Max",
+                  std::to_string(t) + "pt");
 }
 
 void DataManager::AddMaxWumbleValue() {
   if (!RaisesMaxWumble(level)) return;
-  WumbleManager* wumbles = WumbleManager::Instance();
+  RoomWumbles* wumbles = RoomWumbles::Find();
   if (!wumbles) {
     // The room is not loaded: the allowance still grows in the store.
     Store().SetInt(KEY_MAX_WUMBLE, std::min(Store().GetInt(KEY_MAX_WUMBLE) + 1, MAX_WUMBLE_LIMIT));
     return;
   }
-  wumbles->maxWumble = std::clamp(wumbles->maxWumble + 1, 1, MAX_WUMBLE_LIMIT);
-  Store().SetInt(KEY_MAX_WUMBLE, wumbles->maxWumble);
+  wumbles->SetMaxWumble(std::clamp(wumbles->MaxWumble() + 1, 1, MAX_WUMBLE_LIMIT));
+  Store().SetInt(KEY_MAX_WUMBLE, wumbles->MaxWumble());
   wumbles->RenewWumbleInfo();
 }
 
@@ -379,16 +369,16 @@ void DataManager::Add_Wand_UseCount() {
 
 void DataManager::SaveCountUp() {
   Log::Info("<color=aqua>SaveCountUp</color> 経過時間を保存する DataManager");
-  if (WumbleManager* wumbles = WumbleManager::Instance()) Store().SetFloat(KEY_COUNTUP, wumbles->countUp);
-  if (TimeManager* time = TimeManager::Instance()) time->UpdateTime();
+  if (RoomWumbles* wumbles = RoomWumbles::Find()) Store().SetFloat(KEY_COUNTUP, wumbles->CountUp());
+  if (RoomClock* time = RoomClock::Find()) time->UpdateTime();
 }
 
 void DataManager::GetCountUp() {
   Log::Info("<color=orange>GetCountUp</color> 経過時間を取得する DataManager");
-  WumbleManager* wumbles = WumbleManager::Instance();
-  TimeManager* time = TimeManager::Instance();
+  RoomWumbles* wumbles = RoomWumbles::Find();
+  RoomClock* time = RoomClock::Find();
   if (!wumbles || !time) return;
-  wumbles->countUp = Store().GetFloat(KEY_COUNTUP) + static_cast<float>(time->waitCount);
+  wumbles->SetCountUp(Store().GetFloat(KEY_COUNTUP) + static_cast<float>(time->WaitCount()));
 }
 
 void DataManager::CheckLackOfText() {

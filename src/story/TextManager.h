@@ -8,6 +8,7 @@
 #include "platform/ui/Graphics.h"
 #include "state/DataTables.h"
 #include "state/SceneSingleton.h"
+#include "world/Ports.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 enum class TextMode : int32_t { Explain = 0, Tutorial = 1, Ending = 2 };
 
-class TextManager : public SceneSingleton<TextManager> {
+class TextManager : public SceneSingleton<TextManager>, public TextBox {
   WUMBLES_COMPONENT(TextManager)
 
  public:
@@ -53,7 +54,7 @@ class TextManager : public SceneSingleton<TextManager> {
   void Update() override;
 
   // Opens the box on rows start to end (both included) of the current table.
-  void DisplayText(int32_t start, int32_t end);
+  void DisplayText(int32_t start, int32_t end) override;
   // Finishes the row being typed, begins the next one, or closes the box.
   void NextText();
   // One literal text, spoken by the god, outside the tables.

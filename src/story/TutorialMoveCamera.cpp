@@ -6,8 +6,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/SystemManager.h"
-#include "room/MoveCamera.h"
 #include "story/TutorialScript.h"
+#include "world/RoomView.h"
 
 #include <algorithm>
 

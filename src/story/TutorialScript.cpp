@@ -8,15 +8,15 @@
 #include "platform/Log.h"
 #include "platform/render/ModelRendering.h"
 #include "platform/render/Renderers.h"
+#include "presentation/Ports.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TransitionManager.h"
-#include "room/HeartScript.h"
-#include "room/MoveCamera.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "story/TextManager.h"
 #include "story/TutorialMoveCamera.h"
 #include "story/TutorialTouchManager.h"
+#include "world/RoomView.h"
 
 using namespace platform;
 
@@ -123,8 +123,8 @@ void TutorialScript::Awake() {
     if (const TutorialTouchManager* touch = TutorialTouchManager::Instance())
       if (const GameObject* box = touch->HeartBox.get())
         for (const GameObject* h : box->Children()) {
-          const auto* life = h->GetComponent<HeartScript>();
-          if (h->ActiveInHierarchy() && !h->IsDestroyRequested() && life && !life->isSwiped)
+          const auto* life = h->GetComponent<SwipeableHeart>();
+          if (h->ActiveInHierarchy() && !h->IsDestroyRequested() && life && !life->Swiped())
             hearts.push_back(DumpPlacement(*h));
         }
     j["hearts"] = std::move(hearts);

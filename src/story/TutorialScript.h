@@ -8,12 +8,14 @@
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphics.h"
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-class TutorialScript : public SceneSingleton<TutorialScript> {
+class TutorialScript : public SceneSingleton<TutorialScript>, public TutorialScreen {
   WUMBLES_COMPONENT(TutorialScript)
 
  public:
@@ -22,6 +24,10 @@ class TutorialScript : public SceneSingleton<TutorialScript> {
   bool isSearchingRoom = false;
   int32_t GetHeartCount = 0;
   platform::Ref<platform::ui::Text> pointText;
+  // The point text, as the progress gives it.
+  void ShowPoints(const std::string& shown) override {
+    if (platform::ui::Text* text = pointText.get()) text->text = shown;
+  }
   int32_t playCount = 0;
   platform::ObjectHandle MainCameraParent;  // carries TutorialMoveCamera
   platform::ObjectHandle NovelBox;

@@ -4,7 +4,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderers.h"
 #include "presentation/SoundManager.h"
-#include "room/TouchManager.h"
+#include "world/Ports.h"
 
 using namespace platform;
 
@@ -38,7 +38,7 @@ void Food::GetFood() {
   food.GetComponentsInChildren<MeshRenderer>(renderers, true);
   for (MeshRenderer* renderer : renderers) renderer->SetEnabled(false);
   Destroy(food, COLLECTED_LIFETIME);
-  if (TouchManager* touch = TouchManager::Instance()) touch->createHeart(thisFoodPoint);
+  if (RoomHearts* touch = RoomHearts::Find()) touch->createHeart(thisFoodPoint);
 }
 
 void Food::RegisterMethods(MethodTable<Food>& t) { t.Add("GetFood", &Food::GetFood); }

@@ -2,10 +2,9 @@
 
 #include "platform/Log.h"
 #include "platform/ui/Graphics.h"
-#include "room/ItemManager.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
-#include "story/TextManager.h"
+#include "world/Ports.h"
 #include "world/WeatherManager.h"
 
 #include <fmt/format.h>
@@ -75,7 +74,7 @@ void TimeManager::Awake() {
       CreateWaitingFood();
     }
   }
-  if (ItemManager* items = ItemManager::Instance()) {
+  if (RoomItems* items = RoomItems::Find()) {
     items->ResetCompassTimer();
     if (!store.HasKey(DataManager::lastWandTimeData)) {
       items->ResetWandTimer();
@@ -87,7 +86,7 @@ void TimeManager::Awake() {
 }
 
 void TimeManager::ApplyMagic(int32_t n) {
-  ItemManager* items = ItemManager::Instance();
+  RoomItems* items = RoomItems::Find();
   if (!items) return;
   switch (n) {
     case 1:
@@ -185,8 +184,8 @@ void TimeManager::Update() {
   if (magicalTimeCount <= 0) {
     UpdateMagicalTime(0);
     SetMagicTextShown(false);
-    if (TextManager* texts = TextManager::Instance()) texts->DisplayText(114, 114);
-    if (ItemManager* items = ItemManager::Instance()) {
+    if (TextBox* texts = TextBox::Find()) texts->DisplayText(114, 114);
+    if (RoomItems* items = RoomItems::Find()) {
       items->MagicScale(1.0f);
       items->MagicTimeSpeed(1.0f);
     }

@@ -5,13 +5,14 @@
 // countdown; the stamps of the last level-up, the movie offer and the wand
 // and compass cool-downs are kept here.
 
+#include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class TimeManager : public SceneSingleton<TimeManager> {
+class TimeManager : public SceneSingleton<TimeManager>, public RoomClock {
   WUMBLES_COMPONENT(TimeManager)
 
  public:
@@ -38,14 +39,16 @@ class TimeManager : public SceneSingleton<TimeManager> {
   void Update() override;
   void OnApplicationPause(bool paused) override;
 
-  void UpdateTime();
+  void UpdateTime() override;
   void GetWaitingTime();
   void CreateWaitingFood();
   void CreateFood(int32_t value);
   [[nodiscard]] static int32_t FoodValue(int32_t _waitCount);
   void UpdateMagicalTime(int32_t n);
   void UpdateMovieTime();
-  void UpdateLevelUpTime(int32_t level);
+  void UpdateLevelUpTime(int32_t level) override;
+  [[nodiscard]] int32_t MagicalTimeNo() const override { return magicalTimeNo; }
+  [[nodiscard]] int32_t WaitCount() const override { return waitCount; }
 
   void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<TimeManager>& t);
