@@ -44,14 +44,14 @@ class World {
   template <typename T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : ComponentsOf<T>())
-      if (!c->destroyed && InScene(*c->owner, includeInactive)) return static_cast<T*>(c);
+      if (!c->destroyed && InScene(*c->owner, includeInactive)) return As<T>(c);
     return nullptr;
   }
   template <typename T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (Component* c : ComponentsOf<T>())
-      if (!c->destroyed && InScene(*c->owner, includeInactive)) out.push_back(static_cast<T*>(c));
+      if (!c->destroyed && InScene(*c->owner, includeInactive)) out.push_back(As<T>(c));
     return out;
   }
   // Root objects of the scene (no parent), in creation order.
@@ -107,7 +107,6 @@ class World {
   };
   template <typename T>
   [[nodiscard]] const std::vector<Component*>& ComponentsOf() const {
-    static_assert(std::is_base_of_v<Component, T>);
     auto [it, fresh] = typeLists.try_emplace(std::type_index(typeid(T)));
     TypeList& list = it->second;
     if (fresh) {
@@ -116,6 +115,16 @@ class World {
         if (c && list.isA(c)) list.items.push_back(c);
     }
     return list.items;
+  }
+
+  // T may be a component class or an interface that components implement
+  // (a port); the lists hold only components that are a T either way.
+  template <typename T>
+  [[nodiscard]] static T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(c);
+    else
+      return dynamic_cast<T*>(c);
   }
 
   [[nodiscard]] static bool InScene(const GameObject& o, bool includeInactive) {

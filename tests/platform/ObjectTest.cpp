@@ -535,7 +535,13 @@ class Numbered : public Behaviour<Numbered> {
   int serial = ++gSerial;
 };
 
-class Ranked : public Behaviour<Ranked, Numbered> {
+// An interface that a component implements, as a port does; found by type too.
+class Shelved {
+ public:
+  virtual ~Shelved() = default;
+};
+
+class Ranked : public Behaviour<Ranked, Numbered>, public Shelved {
   WUMBLES_COMPONENT(Ranked)
 };
 
@@ -606,7 +612,10 @@ TEST_F(ObjectModel, TypeQueriesFollowEveryChangeOfTheScene) {
         break;
     }
     ASSERT_EQ(world().FindObjectsOfType<Numbered>(), Expected<Numbered>(objects, false)) << "step " << step;
-    ASSERT_EQ(world().FindObjectsOfType<Ranked>(true), Expected<Ranked>(objects, true)) << "step " << step;
+    const auto ranked = Expected<Ranked>(objects, true);
+    ASSERT_EQ(world().FindObjectsOfType<Ranked>(true), ranked) << "step " << step;
+    const std::vector<Shelved*> shelved(ranked.begin(), ranked.end());
+    ASSERT_EQ(world().FindObjectsOfType<Shelved>(true), shelved) << "step " << step;
     const auto firstActive = Expected<Numbered>(objects, false);
     ASSERT_EQ(world().FindObjectOfType<Numbered>(), firstActive.empty() ? nullptr : firstActive.front());
   }
