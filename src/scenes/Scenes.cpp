@@ -6,6 +6,7 @@
 #include "scenes/SandboxScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/TutorialScene.h"
+#include "scenes/ZukanScene.h"
 
 namespace scenes {
 
@@ -15,6 +16,7 @@ void RegisterScenes(platform::SceneManager& manager) {
   manager.Register("Title", BuildTitle);
   manager.Register("Tutorial", BuildTutorial);
   manager.Register("Main", BuildMain);
+  manager.Register("Zukan", BuildZukan);
 }
 
 void PrefetchStartModels(platform::Engine& engine) {
