@@ -42,6 +42,10 @@ void ScrollSnap::Start() {
       if (child->ActiveSelf()) ++page;
   auto* grid = content ? content->GetComponent<GridLayoutGroup>() : nullptr;
   if (grid) grid->Rebuild();
+  // The pages' own layouts too, so that every box is in place from the first frame.
+  if (content)
+    for (const GameObject* child : content->gameObject().Children())
+      if (auto* pageGrid = child->GetComponent<GridLayoutGroup>()) pageGrid->Rebuild();
   pageWidth = grid ? std::trunc(grid->cellSize.x) : 0.0f;
   allWidth = pageWidth * static_cast<float>(page);
   const Screen& screen = Engine::Get().screen;

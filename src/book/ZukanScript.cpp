@@ -6,7 +6,6 @@
 #include "creatures/ChangeTex.h"
 #include "online/AdManager.h"
 #include "platform/Log.h"
-#include "platform/ui/RectTransform.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SystemManager.h"
 #include "state/DataManager.h"
@@ -204,17 +203,18 @@ std::string ZukanScript::ConvertLineFeedText(const std::string& _text) {
 void ZukanScript::RequestDress(ZukanBoxInfo& box) { dressQueue.emplace_back(&box); }
 
 void ZukanScript::DressNextBox() {
-  // The box nearest the middle of the screen: the page shown comes first,
-  // then its neighbours, as a flick would bring them.
-  const Screen& screen = Engine::Get().screen;
-  const float middle = static_cast<float>(screen.width) * 0.5f;
+  // The page shown comes first, then its neighbours, as a flick would bring
+  // them; within a page, from the top left.
+  const auto* snap = WumbleScrollView ? WumbleScrollView->GetComponent<ScrollSnap>() : nullptr;
+  const int shown = snap ? snap->index : 0;
   size_t best = dressQueue.size();
-  float bestDistance = std::numeric_limits<float>::max();
+  int bestDistance = std::numeric_limits<int>::max();
   for (size_t i = 0; i < dressQueue.size(); ++i) {
     const ZukanBoxInfo* box = dressQueue[i].get();
     if (!box) continue;
-    const auto* rect = box->GetComponent<ui::RectTransform>();
-    const float distance = rect ? std::abs(rect->ScreenCenter().x - middle) : 0.0f;
+    const GameObject* page = box->gameObject().Parent();
+    const int pageNo = page ? page->SiblingIndex() : 0;
+    const int distance = std::abs(pageNo - shown) * 1000 + box->gameObject().SiblingIndex();
     if (distance < bestDistance) {
       bestDistance = distance;
       best = i;
