@@ -2,6 +2,7 @@
 
 #include "book/ZukanScript.h"
 #include "platform/Log.h"
+#include "platform/ui/Canvas.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -49,7 +50,9 @@ void ScrollSnap::Start() {
   pageWidth = grid ? std::trunc(grid->cellSize.x) : 0.0f;
   allWidth = pageWidth * static_cast<float>(page);
   const Screen& screen = Engine::Get().screen;
-  screenWidth = 640.0f / static_cast<float>(std::max(1, screen.height)) * static_cast<float>(screen.width);
+  // The screen's width in layout units as the canvas measures it (640 /
+  // screen height x screen width while the canvas matches the height).
+  screenWidth = Canvas::DisplayRatio(screen) * static_cast<float>(screen.width);
   // A list no wider than the screen does not scroll: no division by nothing.
   const float range = allWidth - screenWidth;
   centerAdjustWidthFloat = range > 0.0f ? (screenWidth - pageWidth) * 0.5f / range : 0.0f;

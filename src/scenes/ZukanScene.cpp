@@ -19,6 +19,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FitInSafeArea.h"
 #include "presentation/SafeAreaBounds.h"
 #include "presentation/SystemManager.h"
 #include "presentation/TransitionManager.h"
@@ -317,6 +318,8 @@ Detail BuildDetail(Builder& b, GameObject& panel, GameObject& studio) {
   d.panel = &b.Fill("DetailPanel", &panel);
   GameObject& frame = b.Plate("BackFrame", d.panel, Builder::File("book/detail_frame"), vec4(46.0f),
                               vec2(330.0f, 470.0f), kCenter, vec2(0.0f, -45.0f));
+  // On a screen narrower than its 330 units it shrinks to stay whole.
+  frame.AddComponent<FitInSafeArea>();
   GameObject& plate = b.Plate("WumbleName", &frame, Builder::File("book/name_plate"), kNamePlateBorder,
                               vec2(250.0f, 44.0f), kTop, vec2(0.0f, -36.0f));
   Text& name = b.Label("NameText", &plate, "", 19, vec2(236.0f, 36.0f), vec2(0.0f, 2.0f), kWhite);
