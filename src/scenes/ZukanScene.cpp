@@ -46,10 +46,11 @@ namespace {
 // A page of the list is as wide as the screen's reference width; its boxes
 // keep to its left, clear of the tabs on the right.
 constexpr float PAGE_WIDTH = 360.0f;
-constexpr float PAGE_HEIGHT = 340.0f;
-// The top strip is the banner advert's; the back button and the completion
-constexpr float TOP_ROW_Y = -96.0f;  // from the top, under the banner
-constexpr float LIST_Y = 5.0f;       // the list's centre above the screen's
+constexpr float PAGE_HEIGHT = 390.0f;  // the boxes, and the arrows under them
+// The top strip is the banner advert's: the back button and the completion
+// stand under it.
+constexpr float TOP_ROW_Y = -96.0f;  // from the top
+constexpr float LIST_Y = -20.0f;     // the list's centre, from the screen's
 constexpr vec2 BOX_SIZE{84.0f, 100.0f};
 constexpr vec2 BOX_SPACING{6.0f, 8.0f};
 constexpr float BOX_LEFT = 12.0f, BOX_TOP = 12.0f;
@@ -337,6 +338,9 @@ Detail BuildDetail(Builder& b, GameObject& panel, GameObject& studio) {
   RawImage& view = PictureView(b, frame, "ModelView", DETAIL_VIEW_SIZE, 80.0f, picture);
   view.raycastTarget = true;  // the turntable's touches
   d.turntable = &view.gameObject().AddComponent<SlideRotateWumble>();
+  // The title and the close button over a tall model (the god's halo).
+  plate.SetAsLastSibling();
+  d.closeBtn->SetAsLastSibling();
 
   GameObject& caption = b.Plate("BaseCaption", &frame, Builder::File("common/panel_paper"), kPaperBorder,
                                 vec2(290.0f, 100.0f), kCenter, vec2(0.0f, -82.0f));

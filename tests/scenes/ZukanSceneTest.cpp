@@ -280,6 +280,8 @@ TEST_F(ZukanSceneTest, TheTabsSwapTheListsAndTheBackKeyClosesTheFoodsFirst) {
     EXPECT_EQ(TextOf(box + "/Name/Text") != "？？？", reached);
     auto* entry = Named(box)->FindChild("Food")->GetComponent<FoodAttachTex>();
     EXPECT_EQ(entry->Shown(), reached);
+    // The book shows a food from the level at which the room first scatters it.
+    EXPECT_EQ(entry->foodLevel, 6 * kind + 4);
     EXPECT_EQ(entry->model->ActiveSelf(), reached);
   }
   EXPECT_EQ(TextOf("FoodBox1/Name/Text"), "Candy");
