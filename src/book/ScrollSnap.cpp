@@ -50,9 +50,12 @@ void ScrollSnap::Start() {
   pageWidth = grid ? std::trunc(grid->cellSize.x) : 0.0f;
   allWidth = pageWidth * static_cast<float>(page);
   const Screen& screen = Engine::Get().screen;
-  // The screen's width in layout units as the canvas measures it (640 /
-  // screen height x screen width while the canvas matches the height).
-  screenWidth = Canvas::DisplayRatio(screen) * static_cast<float>(screen.width);
+  // The width the list shows, in its own layout units: the screen's (640 /
+  // screen height x screen width) when the list spans the screen, and still
+  // right when the book is shrunk to fit a narrow screen.
+  const RectTransform* shown =
+      _ScrollRect && _ScrollRect->viewport ? _ScrollRect->viewport.get() : GetComponent<RectTransform>();
+  screenWidth = shown ? shown->Size().x : Canvas::DisplayRatio(screen) * static_cast<float>(screen.width);
   // A list no wider than the screen does not scroll: no division by nothing.
   const float range = allWidth - screenWidth;
   centerAdjustWidthFloat = range > 0.0f ? (screenWidth - pageWidth) * 0.5f / range : 0.0f;

@@ -21,7 +21,7 @@ class ScrollSnap : public platform::Behaviour<ScrollSnap>,
   int32_t page = 0;                                     // pages
   float pageWidth = 0.0f;                               // units
   float allWidth = 0.0f;
-  float screenWidth = 0.0f;  // units: the canvas's width (640 / screen height x screen width)
+  float screenWidth = 0.0f;  // units: the width the list shows (the screen's)
   float smooth = 10.0f;      // share of the way glided per second
   platform::vec2 targetPosition{0.0f};
   bool isDrag = false;

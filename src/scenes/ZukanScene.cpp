@@ -20,7 +20,6 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FitInSafeArea.h"
-#include "presentation/SafeAreaBounds.h"
 #include "presentation/SystemManager.h"
 #include "presentation/TransitionManager.h"
 #include "scenes/SceneCommon.h"
@@ -411,8 +410,10 @@ void BuildZukan(World& world) {
   GameObject& backdrop = b.Fill("Background", &canvas);
   Builder::Picture(backdrop, Builder::File("common/white"), kWhiteBorder).color =
       vec4(1.0f, 0.945f, 0.84f, 1.0f);
-  GameObject& panel = b.Fill("BookPanel", &canvas);
-  panel.AddComponent<SafeAreaBounds>();
+  // Everything of the book in one page of the reference size, in the
+  // middle: on a screen narrower than 360 units it shrinks to stay whole.
+  GameObject& panel = b.Box("BookPanel", &canvas, vec2(PAGE_WIDTH, 640.0f));
+  panel.AddComponent<FitInSafeArea>().margin = 0.0f;
 
   GameObject& system = world.CreateObject("SystemManager");
   system.AddComponent<SystemManager>();
@@ -431,7 +432,7 @@ void BuildZukan(World& world) {
 
   // The tabs on the right edge, in a frame of three quarters' scale: the
   // chosen tab stands 10 of its units further out than the other.
-  GameObject& tabs = b.Box("Tabs", &panel, vec2(10.0f), kRight, vec2(-24.0f, 85.0f));
+  GameObject& tabs = b.Box("Tabs", &panel, vec2(10.0f), kRight, vec2(-27.0f, 85.0f));
   tabs.transform.SetLocalScale(vec3(0.75f, 0.75f, 1.0f));
   GameObject& wumbleTab =
       b.PicButton("WumbleTab", &tabs, b.Words("book/tab_wumble"), kCenter, vec2(-25.0f, 20.0f));
