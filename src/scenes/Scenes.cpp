@@ -7,6 +7,7 @@
 #include "scenes/ShopScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/TutorialScene.h"
+#include "scenes/ZukanScene.h"
 
 namespace scenes {
 
@@ -17,6 +18,7 @@ void RegisterScenes(platform::SceneManager& manager) {
   manager.Register("Tutorial", BuildTutorial);
   manager.Register("Main", BuildMain);
   manager.Register("Shop", BuildShop);
+  manager.Register("Zukan", BuildZukan);
 }
 
 void PrefetchStartModels(platform::Engine& engine) {

@@ -222,6 +222,9 @@ def on_screen(entry):
 # banner at the top, above the buttons along the bottom, between the side
 # buttons. A player turns the view to bring a wumble there.
 SAFE_LEFT, SAFE_RIGHT, SAFE_BOTTOM, SAFE_TOP = 180, SCREEN_W - 180, 280, SCREEN_H - 260
+# The item and picture-book tabs on the left edge reach further in than the
+# side buttons (x, y from and to): a tap there opens the item window or the book.
+SIDE_TABS = (0, 280, 500, 800)
 PANELS = ("ManualPanel", "SettingPanel", "AboutThisAppContents", "QuitAppPanel", "ItemPanel", "MovieWindow",
           "RequestReviewPanel", "CreditWindow")
 
@@ -235,6 +238,8 @@ def tappable(entry):
     if not on_screen(entry):
         return False
     x, y = entry["screen"]
+    if SIDE_TABS[0] <= x <= SIDE_TABS[1] and SIDE_TABS[2] <= y <= SIDE_TABS[3]:
+        return False
     return SAFE_LEFT <= x <= SAFE_RIGHT and SAFE_BOTTOM <= y <= SAFE_TOP
 
 

@@ -8,6 +8,8 @@ Examples:
   print_story.py --story --lang cn            every range in story order, Simplified Chinese
   print_story.py explain 0 220 --raw          every row, ignoring where ranges end
   print_story.py --story --lang en --widths   also flag lines too long for the text box
+  print_story.py --foods --widths             the picture book's food names, all four languages,
+                                              checked (every name there, fits its label)
 
 A range stops where the text box would close: after the last row, at a row
 whose text is empty in the chosen language (its method still runs), or at a
@@ -37,6 +39,14 @@ SPEAKERS = {
 # Width of the text box in half-width cells per line, and its lines.
 BOX_WIDTH = {'textJa': 36, 'textEn': 34, 'textTw': 36, 'textCn': 36}
 BOX_LINES = 3
+
+# The picture book's food table: one row per food kind (0 to 5), the level
+# from which the book shows it and its name; the label under each food holds
+# this many half-width cells.
+FOOD_FILE = 'FoodData.csv'
+FOOD_COLUMNS = ['foodLevel', 'nameJa', 'nameEn', 'nameTw', 'nameCn']
+FOOD_KINDS = 6
+FOOD_NAME_WIDTH = 12
 
 # Methods that open another range of the same table: (table, method) -> ranges.
 # A method with several outcomes lists them all; --follow takes the first.
@@ -142,6 +152,42 @@ def print_range(table, rows, first, last, column, raw, follow, widths, out, dept
     return problems
 
 
+def print_foods(widths, out):
+    """Prints the food names; returns the number of problems found."""
+    path = os.path.join(TABLES, FOOD_FILE)
+    with open(path, encoding='utf-8-sig', newline='') as f:
+        rows = list(csv.reader(f))
+    problems = []
+    if not rows or rows[0] != FOOD_COLUMNS:
+        problems.append(f'{FOOD_FILE}: header {rows[0] if rows else []}, not {FOOD_COLUMNS}')
+        rows = [FOOD_COLUMNS]
+    if len(rows) - 1 != FOOD_KINDS:
+        problems.append(f'{FOOD_FILE}: {len(rows) - 1} rows, not {FOOD_KINDS}')
+    last_level = 0
+    print(f'== {FOOD_FILE}', file=out)
+    for kind, row in enumerate(rows[1:]):
+        where = f'{FOOD_FILE} row {kind + 1}'
+        if len(row) != len(FOOD_COLUMNS):
+            problems.append(f'{where}: {len(row)} columns')
+            continue
+        level = int(row[0]) if row[0].isdigit() else -1
+        if level <= last_level:
+            problems.append(f'{where}: level {row[0]!r} does not come after {last_level}')
+        last_level = max(last_level, level)
+        print(f'  [{kind}] from level {row[0]}', file=out)
+        for column, name in zip(FOOD_COLUMNS[1:], row[1:]):
+            flag = ''
+            if not name:
+                problems.append(f'{where}: no {column}')
+            elif widths and width(name) > FOOD_NAME_WIDTH:
+                flag = f'   <-- {width(name)} cells, the label holds {FOOD_NAME_WIDTH}'
+                problems.append(f'{where}: {column} too wide')
+            print(f'        {column}: {name}{flag}', file=out)
+    for p in problems:
+        print(p, file=sys.stderr)
+    return len(problems)
+
+
 def first_last(r):
     return f'{r[0]}-{r[1]}'
 
@@ -160,8 +206,13 @@ def main():
     parser.add_argument('--follow', action='store_true', help='follow methods that open ranges')
     parser.add_argument('--widths', action='store_true',
                         help='flag lines wider than the text box; exit 1 if any')
+    parser.add_argument('--foods', action='store_true',
+                        help="print the picture book's food names; exit 1 on a fault of the table")
     args = parser.parse_args()
     column = LANGS[args.lang]
+
+    if args.foods:
+        return 1 if print_foods(args.widths, sys.stdout) else 0
 
     if args.story:
         todo = [(t, a, b, note) for t, a, b, note in STORY]
