@@ -122,4 +122,11 @@ void FakeHttpClient::Step(float) {
   for (auto& [promise, response] : now) promise.Set(std::move(response));
 }
 
+HttpClient& InstallHttp(Engine& engine) {
+  auto client = std::make_shared<CurlHttpClient>();
+  engine.SetService<HttpClient>(client);
+  engine.realTimeStages.push_back(client.get());
+  return *client;
+}
+
 }  // namespace platform::http
