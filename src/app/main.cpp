@@ -66,7 +66,8 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
                       the script takes (pictures of a long script, quickly)
   --assets DIR        the game's assets (default: found next to the program)
   --content-url URL   the server of the house adverts (an http or https folder;
-                      "" switches them off), in place of assets/online/content.json's
+                      "" switches them off), in place of assets/online/content.json's;
+                      headless and scripted runs have none unless given one
   --debug             debug mode: the log and the debug tools are on
   --report-start      print the wall-clock time (microseconds since 1970) at
                       which the first frame past the forwarding scene is shown,
@@ -360,8 +361,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   steps.Mark("tables");
-  if (opt.contentUrl)
-    if (auto* online = engine.Service<OnlineSettings>()) online->serverPath = *opt.contentUrl;
+  // Headless and scripted runs (tests, automation) reach a server only when
+  // told which: they never ask the maker's.
+  if (auto* online = engine.Service<OnlineSettings>()) {
+    if (opt.contentUrl)
+      online->serverPath = *opt.contentUrl;
+    else if (opt.headless || script)
+      online->serverPath.clear();
+  }
   // The web client of the house adverts, stepped with real time.
   platform::http::InstallHttp(engine);
   scenes::RegisterScenes(engine.scenes);
