@@ -9,12 +9,21 @@
 
 namespace platform::http {
 
+namespace {
+// About 4 MB a second at 60 frames a second.
+constexpr size_t kFrameBudget = 64 * 1024;
+}  // namespace
+
 struct CurlHttpClient::Transfer {
   CURL* easy = nullptr;
   Promise<Response> promise;
   Response response;
   size_t maxBytes = 0;
   bool tooLarge = false;
+  // Bytes taken in this frame; past the budget the transfer pauses until
+  // the next frame, so that a fast server never makes one frame long.
+  size_t frameBytes = 0;
+  bool paused = false;
   std::string url;
 
   ~Transfer() {
@@ -28,6 +37,11 @@ struct CurlHttpClient::Transfer {
       t->tooLarge = true;
       return 0;  // stops the transfer
     }
+    if (t->frameBytes > 0 && t->frameBytes + bytes > kFrameBudget) {
+      t->paused = true;
+      return CURL_WRITEFUNC_PAUSE;  // curl keeps the chunk and hands it over again
+    }
+    t->frameBytes += bytes;
     t->response.body.append(data, bytes);
     return bytes;
   }
@@ -77,6 +91,13 @@ Future<Response> CurlHttpClient::Get(const std::string& url, RequestOptions opti
 void CurlHttpClient::Step(float) {
   if (transfers.empty()) return;
   auto* m = static_cast<CURLM*>(multi);
+  for (auto& t : transfers) {
+    t->frameBytes = 0;
+    if (t->paused) {
+      t->paused = false;
+      curl_easy_pause(t->easy, CURLPAUSE_CONT);
+    }
+  }
   int running = 0;
   curl_multi_perform(m, &running);
   int left = 0;
