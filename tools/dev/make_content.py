@@ -101,7 +101,7 @@ def tv_picture(n, lang, path):
 
 def title_picture(n, path):
     top, bottom = HUES[(n - 1) % len(HUES)]
-    w, h, r = 300, 110, 28
+    w, h, r = 240, 88, 22
     p = Picture(w, h, 4)
 
     def inside(x, y):
@@ -111,8 +111,8 @@ def title_picture(n, path):
 
     p.fill(lambda x, y: (*[int(top[i] + (bottom[i] - top[i]) * y / (h - 1)) for i in range(3)], 255)
            if inside(x, y) else (0, 0, 0, 0))
-    wumble(p, 62, 60, 32, (250, 190, 90, 255))
-    p.text(f"NEWS {n}", 115, 38, 5, (255, 255, 255, 255))
+    wumble(p, 48, 48, 25, (250, 190, 90, 255))
+    p.text(f"NEWS {n}", 92, 30, 4, (255, 255, 255, 255))
     p.write(path)
 
 

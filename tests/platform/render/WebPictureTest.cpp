@@ -46,7 +46,7 @@ TEST(WebPicture, DecodesWholePicturesAndRefusesTheRest) {
   };
   const Case cases[] = {
       {"JPEG", jpeg, 640},
-      {"PNG", png, 300},
+      {"PNG", png, 240},
       {"JPEG cut in half", jpeg.substr(0, jpeg.size() / 2), 0},
       {"JPEG without its last bytes", jpeg.substr(0, jpeg.size() - 2), 0},
       {"PNG cut in half", png.substr(0, png.size() / 2), 0},
