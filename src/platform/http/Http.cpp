@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -12,6 +13,16 @@ namespace platform::http {
 namespace {
 // About 4 MB a second at 60 frames a second.
 constexpr size_t kFrameBudget = 64 * 1024;
+
+// A small receive buffer: what a fast server pushes waits in its own
+// buffers, not in ours, and a transfer given up leaves little to free.
+int SmallReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) {
+    const int bytes = 64 * 1024;
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  }
+  return CURL_SOCKOPT_OK;
+}
 }  // namespace
 
 struct CurlHttpClient::Transfer {
@@ -79,6 +90,7 @@ Future<Response> CurlHttpClient::Get(const std::string& url, RequestOptions opti
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, std::min(options.timeoutSeconds, 10L));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &SmallReceiveBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
