@@ -65,7 +65,9 @@ class WebImageTexture : public SceneSingleton<WebImageTexture> {
 };
 
 // Waits, in a timed sequence, until a request has its answer or a picture
-// is decoded, without copying the answer out.
+// is decoded, without copying the answer out. Awaited as a named local
+// ("Arrival arrival(request); co_await arrival;"): with GCC 12 a temporary
+// awaiter holding a std::function was freed twice.
 struct Arrival {
   std::function<bool()> ready;
   explicit Arrival(const platform::Future<platform::http::Response>& request)

@@ -186,12 +186,11 @@ class OnlineServersTest : public OnlineSceneTest {
     return sorted.back();
   }
 
-  // No frame waited on the network, and the network adds next to nothing
-  // to a frame's work: a frame's processor time stays within the normal
-  // frame's and a millisecond (one frame of a case may take up to 2.5, the
-  // system's work of taking in a burst of a flooding server), the client's
-  // step alone within 2; and no frame, counted on the wall clock, is long
-  // enough to have waited for a server.
+  // No frame waited on the network, and none did more work than a normal
+  // one by a millisecond: a frame's processor time stays within the normal
+  // frame's and a millisecond (the client's step alone within one); and no
+  // frame, counted on the wall clock, is long enough to have waited for a
+  // server (a stall of the busy machine may add a few milliseconds).
   void ExpectNoFrameWaited(double normalCpuMs, const std::string& what) {
     const size_t over = static_cast<size_t>(std::count_if(frameCpuMs.begin(), frameCpuMs.end(),
                                                           [&](double ms) { return ms > normalCpuMs + 1.0; }));
@@ -203,9 +202,8 @@ class OnlineServersTest : public OnlineSceneTest {
         "client step %.3f ms (wall %.3f ms)\n",
         what.c_str(), frameCpuMs.size(), normalCpuMs, longestCpu, longestWall, over, timed->longestCpu,
         timed->longestWall);
-    EXPECT_LE(over, 1u) << what;
-    EXPECT_LT(longestCpu, normalCpuMs + 2.5) << what;
-    EXPECT_LT(timed->longestCpu, 2.0) << what;
+    EXPECT_EQ(over, 0u) << what;
+    EXPECT_LT(timed->longestCpu, 1.0) << what;
     EXPECT_LT(longestWall, normalCpuMs + 50.0) << what;
     EXPECT_LT(timed->longestWall, 50.0) << what;
     frameMs.clear();

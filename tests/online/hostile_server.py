@@ -78,6 +78,9 @@ def answer(s, case, rest, path):
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
         s = self.request
+        # A small send buffer, as a server far away would have: on the loopback
+        # address the game's hang-up would otherwise pay for freeing a large one.
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 64 * 1024)
         data = b""
         while b"\r\n\r\n" not in data:
             chunk = s.recv(4096)

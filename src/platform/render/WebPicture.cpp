@@ -69,7 +69,12 @@ std::vector<uint8_t> EncodePng(const Texture& texture) {
 
 PictureDecode::PictureDecode(std::string bytes) : state(std::make_shared<State>()) {
   std::thread([s = state, b = std::move(bytes)] {
-    s->why = Decode(b, s->width, s->height, s->rgba);
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    s->why = Decode(b, width, height, rgba);
+    // The texture is made here too: filling and freeing a picture's worth of
+    // memory is work the frame need not do.
+    if (s->why.empty()) s->texture = Texture::FromPixels(width, height, std::move(rgba));
     s->done.store(true, std::memory_order_release);
   }).detach();
 }
@@ -80,8 +85,7 @@ std::shared_ptr<Texture> PictureDecode::Take(std::string& why) {
     return nullptr;
   }
   why = state->why;
-  if (!why.empty()) return nullptr;
-  return Texture::FromPixels(state->width, state->height, std::move(state->rgba));
+  return std::move(state->texture);
 }
 
 }  // namespace platform

@@ -40,15 +40,14 @@ class PictureDecode {
   ~PictureDecode() = default;
 
   [[nodiscard]] bool Done() const { return state->done.load(std::memory_order_acquire); }
-  // Once Done: the texture (made here, on the calling thread), or null with
-  // why set.
+  // Once Done: the texture (made by the worker; no GL work has been done
+  // for it yet), or null with why set. Once only.
   [[nodiscard]] std::shared_ptr<Texture> Take(std::string& why);
 
  private:
   struct State {
     std::atomic<bool> done{false};
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    std::shared_ptr<Texture> texture;
     std::string why;
   };
   std::shared_ptr<State> state;
