@@ -132,11 +132,11 @@ TEST_F(TvAdvertTest, EachFailureLeavesTheTelevisionAsFarAsItGot) {
         AnswerStatus(url, c.linkStatus, c.linkBody);
     }
     LoadRoom();
-    const auto own = OwnPicture();
     ASSERT_TRUE(RunUntil([&] { return TvAdvert().finished; }));
     EXPECT_EQ(Requests(), c.requests);
     EXPECT_EQ(TvAdvert().pictureReplaced, c.replaced);
-    EXPECT_EQ(OwnPicture() != own, c.replaced);
+    // The material shows the fetched picture, or still its own.
+    EXPECT_EQ(!TvAdvert().img_path.empty() && OwnPicture()->name == TvAdvert().img_path, c.replaced);
     EXPECT_EQ(TvAdvert().URL, c.url);
     if (c.logged) {
       EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const LogLine& l) {

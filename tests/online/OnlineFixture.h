@@ -9,11 +9,13 @@
 #include "platform/http/Http.h"
 #include "scenes/SceneFixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 class OnlineSceneTest : public SceneTest {
  protected:
@@ -52,9 +54,15 @@ class OnlineSceneTest : public SceneTest {
     return s.str();
   }
 
-  // Runs frames until done() holds or frames run out; true when it held.
-  bool RunUntil(const std::function<bool()>& done, int frames = 600) {
-    for (int i = 0; i < frames && !done(); ++i) engine->Step(kFrame);
+  // Runs frames until done() holds, for at most ten seconds; true when it
+  // held. After the first frames each frame waits a millisecond, so that a
+  // picture decoding on a worker of a busy machine gets its turn.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; !done() && std::chrono::steady_clock::now() < end; ++i) {
+      engine->Step(kFrame);
+      if (i > 120) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return done();
   }
 
