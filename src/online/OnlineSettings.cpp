@@ -45,7 +45,7 @@ OnlineSettings OnlineSettings::Parse(std::string_view json, std::string& error) 
   text("trade_page", s.tradePage);
   number("timeout_seconds", s.timeoutSeconds, 1, 300);
   number("picture_max_bytes", s.pictureMaxBytes, 1024, 64LL * 1024 * 1024);
-  number("text_max_bytes", s.textMaxBytes, 16, 1024 * 1024);
+  number("text_max_bytes", s.textMaxBytes, 16, 1024LL * 1024);
   if (error.empty() && !NormaliseServer(s.serverPath)) error = "\"server\" is not an http or https address";
   if (!error.empty()) return {};
   return s;

@@ -18,8 +18,8 @@ struct OnlineSettings {
   // Each request's time limit, and the most bytes a picture or a text file
   // (switch, count, link) may have.
   long timeoutSeconds = 15;
-  size_t pictureMaxBytes = 4 * 1024 * 1024;
-  size_t textMaxBytes = 64 * 1024;
+  size_t pictureMaxBytes = size_t{4} * 1024 * 1024;
+  size_t textMaxBytes = size_t{64} * 1024;
 
   // The settings of a configuration file's text; on a fault, empty settings
   // (online content off) and error says what was wrong.

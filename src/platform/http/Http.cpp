@@ -12,7 +12,7 @@ namespace platform::http {
 
 namespace {
 // About 4 MB a second at 60 frames a second.
-constexpr size_t kFrameBudget = 64 * 1024;
+constexpr size_t kFrameBudget = size_t{64} * 1024;
 
 // A small receive buffer: what a fast server pushes waits in its own
 // buffers, not in ours, and a transfer given up leaves little to free.
