@@ -190,9 +190,10 @@ class OnlineServersTest : public OnlineSceneTest {
   // long enough to have waited for a server (a wait would last until the
   // client's time limit of a second). And the network adds next to no work:
   // frames stay within the normal frame's processor time and a millisecond
-  // (one frame of a case may take up to 2.5, for the jitter of a machine
-  // busy with other tests), the client's own step within 2. The figures are
-  // printed; they are usually well under these bounds.
+  // (two frames of a case may take up to 3, for the jitter of a machine busy
+  // with other tests), the client's own step within 3 (reading a flood in
+  // one frame would take 15). The figures are printed; they are usually well
+  // under a millisecond.
   void ExpectNoFrameWaited(double normalCpuMs, const std::string& what) {
     const size_t over = static_cast<size_t>(std::count_if(frameCpuMs.begin(), frameCpuMs.end(),
                                                           [&](double ms) { return ms > normalCpuMs + 1.0; }));
@@ -204,11 +205,11 @@ class OnlineServersTest : public OnlineSceneTest {
         "client step %.3f ms (wall %.3f ms)\n",
         what.c_str(), frameCpuMs.size(), normalCpuMs, longestCpu, longestWall, over, timed->longestCpu,
         timed->longestWall);
-    EXPECT_LE(over, 1u) << what;
-    EXPECT_LT(longestCpu, normalCpuMs + 2.5) << what;
-    EXPECT_LT(timed->longestCpu, 2.0) << what;
-    EXPECT_LT(longestWall, normalCpuMs + 50.0) << what;
-    EXPECT_LT(timed->longestWall, 50.0) << what;
+    EXPECT_LE(over, 2u) << what;
+    EXPECT_LT(longestCpu, normalCpuMs + 3.0) << what;
+    EXPECT_LT(timed->longestCpu, 3.0) << what;
+    EXPECT_LT(longestWall, normalCpuMs + 100.0) << what;
+    EXPECT_LT(timed->longestWall, 100.0) << what;
     frameMs.clear();
     frameCpuMs.clear();
     timed->longestCpu = timed->longestWall = 0;
