@@ -16,7 +16,7 @@ BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 mesa-utils
   valgrind python3 clang libclang-rt-14-dev ccache clang-format clang-tidy
-  desktop-file-utils appstream
+  desktop-file-utils appstream nginx-light
 )
 
 ASSET_PACKAGES=(

@@ -1,6 +1,7 @@
 // wumbles: the game's runner. One binary plays the game in a window or runs
 // it headless (no window, GPU or sound) for tests and automation scripts.
 
+#include "online/OnlineSettings.h"
 #include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/debugpanel/DebugPanel.h"
+#include "platform/http/Http.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
@@ -63,6 +65,9 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
   --shots-only        with a window, draw only the frames that a screenshot of
                       the script takes (pictures of a long script, quickly)
   --assets DIR        the game's assets (default: found next to the program)
+  --content-url URL   the server of the house adverts (an http or https folder;
+                      "" switches them off), in place of assets/online/content.json's;
+                      headless and scripted runs have none unless given one
   --debug             debug mode: the log and the debug tools are on
   --report-start      print the wall-clock time (microseconds since 1970) at
                       which the first frame past the forwarding scene is shown,
@@ -88,6 +93,7 @@ struct Options {
   bool shotsOnly = false;
   platform::vec4 safeInsets{0.0f};
   std::string assets;
+  std::optional<std::string> contentUrl;
 };
 
 template <typename T>
@@ -145,6 +151,12 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       long long n = 0;
       if (!value(v) || !ParseInt(v, n) || n < 0) return "--frames needs a whole number";
       o.frames = n;
+    } else if (arg == "--content-url") {
+      std::string url;
+      if (!value(url)) return "--content-url needs an address";
+      if (!OnlineSettings::NormaliseServer(url))
+        return "--content-url: '" + url + "' is not an http or https address";
+      o.contentUrl = std::move(url);
     } else if (arg == "--assets") {
       if (!value(o.assets) || o.assets.empty()) return "--assets needs a folder";
     } else if (arg == "--script") {
@@ -349,6 +361,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   steps.Mark("tables");
+  // Headless and scripted runs (tests, automation) reach a server only when
+  // told which: they never ask the maker's.
+  if (auto* online = engine.Service<OnlineSettings>()) {
+    if (opt.contentUrl)
+      online->serverPath = *opt.contentUrl;
+    else if (opt.headless || script)
+      online->serverPath.clear();
+  }
+  // The web client of the house adverts, stepped with real time.
+  platform::http::InstallHttp(engine);
   scenes::RegisterScenes(engine.scenes);
   scenes::PrefetchStartModels(engine);
 

@@ -3,6 +3,7 @@
 #include "creatures/CharacterMotion.h"
 #include "creatures/WumbleManager.h"
 #include "online/AdManager.h"
+#include "online/WebImageTexture.h"
 #include "platform/Log.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderers.h"
@@ -133,9 +134,8 @@ void TouchManager::GetClickObj() {
 }
 
 std::string TouchManager::TvLink(const GameObject& tv) {
-  // The room's television shows no fetched advert yet, so it links nowhere.
-  (void)tv;
-  return {};
+  const auto* advert = tv.GetComponent<WebImageTexture>();
+  return advert ? advert->URL : std::string();
 }
 
 void TouchManager::TouchWumble() {

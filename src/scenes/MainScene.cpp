@@ -283,6 +283,7 @@ void BuildMain(World& world) {
   WireTouch(parts);
   WireCamera(parts);
   WireCreatures(parts);
+  WireOnline(parts);
   AddRoomDump(world, ui);
 }
 

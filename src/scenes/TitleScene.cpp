@@ -2,6 +2,8 @@
 
 #include "creatures/ChangeTex.h"
 #include "creatures/TitleCharacterMotion.h"
+#include "online/VersionManager.h"
+#include "online/WebImageTexture_RawImage.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Layers.h"
@@ -87,7 +89,6 @@ GameObject& BuildCover(Builder& b, GameObject& canvas) {
 void BuildFirst(World& world) { world.CreateObject("ATTDialog").AddComponent<ATTDialog>(); }
 
 void BuildTitle(World& world) {
-  Engine& engine = Engine::Get();
   world.CreateObject("EventSystem").AddComponent<EventSystem>();
   BuildPersistentManagers(world);
   BuildSoundManager(world);
@@ -113,10 +114,18 @@ void BuildTitle(World& world) {
   b.Pic("TitleLogo", &canvas, b.Words("title/logo"), kTop, vec2(0.0f, -230.0f));
   GameObject& tap = b.Pic("TapStart", &canvas, b.Words("title/tap_start"), kBottom, vec2(0.0f, 130.0f));
   tap.AddComponent<FadeTween>();
-  Text& version =
-      b.Label("versionText", &canvas, "ver " + engine.device().AppVersion(), 16, vec2(200.0f, 26.0f),
-              vec2(-16.0f, 20.0f), kWhite, TextAnchor::LowerRight, vec2(1.0f, 0.0f));
+  Text& version = b.Label("versionText", &canvas, "", 16, vec2(200.0f, 26.0f), vec2(-16.0f, 20.0f), kWhite,
+                          TextAnchor::LowerRight, vec2(1.0f, 0.0f));
   version.GetComponent<RectTransform>()->pivot = vec2(1.0f, 0.0f);
+  world.CreateObject("VersionManager").AddComponent<VersionManager>().versionText = &version;
+
+  // The house advert's button, above the tap prompt; it shows nothing and
+  // takes no touch until its picture has come.
+  GameObject& news = b.Box("TitleNewsBtn", &canvas, vec2(10.0f), kBottom, vec2(0.0f, 215.0f));
+  news.AddComponent<RawImage>();
+  news.AddComponent<Button>();
+  news.AddComponent<WebImageTexture_RawImage>();
+  OnClick(news, news.Handle(), "MoveURL");
 
   GameObject& languageBtn = b.PicButton("LanguageBtn", &canvas, Builder::File("title/btn_language"),
                                         kTopRight, vec2(-56.0f, -58.0f));

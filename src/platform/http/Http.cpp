@@ -4,10 +4,26 @@
 #include "platform/Log.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
 namespace platform::http {
+
+namespace {
+// About 4 MB a second at 60 frames a second.
+constexpr size_t kFrameBudget = size_t{64} * 1024;
+
+// A small receive buffer: what a fast server pushes waits in its own
+// buffers, not in ours, and a transfer given up leaves little to free.
+int SmallReceiveBuffer(void*, curl_socket_t socket, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) {
+    const int bytes = 64 * 1024;
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  }
+  return CURL_SOCKOPT_OK;
+}
+}  // namespace
 
 struct CurlHttpClient::Transfer {
   CURL* easy = nullptr;
@@ -15,6 +31,10 @@ struct CurlHttpClient::Transfer {
   Response response;
   size_t maxBytes = 0;
   bool tooLarge = false;
+  // Bytes taken in this frame; past the budget the transfer pauses until
+  // the next frame, so that a fast server never makes one frame long.
+  size_t frameBytes = 0;
+  bool paused = false;
   std::string url;
 
   ~Transfer() {
@@ -28,6 +48,11 @@ struct CurlHttpClient::Transfer {
       t->tooLarge = true;
       return 0;  // stops the transfer
     }
+    if (t->frameBytes > 0 && t->frameBytes + bytes > kFrameBudget) {
+      t->paused = true;
+      return CURL_WRITEFUNC_PAUSE;  // curl keeps the chunk and hands it over again
+    }
+    t->frameBytes += bytes;
     t->response.body.append(data, bytes);
     return bytes;
   }
@@ -65,6 +90,7 @@ Future<Response> CurlHttpClient::Get(const std::string& url, RequestOptions opti
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, std::min(options.timeoutSeconds, 10L));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &SmallReceiveBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
@@ -77,6 +103,13 @@ Future<Response> CurlHttpClient::Get(const std::string& url, RequestOptions opti
 void CurlHttpClient::Step(float) {
   if (transfers.empty()) return;
   auto* m = static_cast<CURLM*>(multi);
+  for (auto& t : transfers) {
+    t->frameBytes = 0;
+    if (t->paused) {
+      t->paused = false;
+      curl_easy_pause(t->easy, CURLPAUSE_CONT);
+    }
+  }
   int running = 0;
   curl_multi_perform(m, &running);
   int left = 0;
@@ -120,6 +153,13 @@ void FakeHttpClient::Step(float) {
   auto now = std::move(due);
   due.clear();
   for (auto& [promise, response] : now) promise.Set(std::move(response));
+}
+
+HttpClient& InstallHttp(Engine& engine) {
+  auto client = std::make_shared<CurlHttpClient>();
+  engine.SetService<HttpClient>(client);
+  engine.realTimeStages.push_back(client.get());
+  return *client;
 }
 
 }  // namespace platform::http

@@ -66,4 +66,8 @@ class FakeHttpClient final : public HttpClient {
   std::vector<std::pair<Promise<Response>, Response>> due;
 };
 
+// Makes the real client the engine's web client (Engine::Service<HttpClient>),
+// stepped with the other real-time services; the engine keeps it.
+HttpClient& InstallHttp(Engine& engine);
+
 }  // namespace platform::http

@@ -114,6 +114,31 @@ TEST(Http, RealRequestsAnswerWithinTheirLimits) {
   EXPECT_EQ(client.InFlight(), 0u);
 }
 
+// A fast server never makes one frame long: a transfer takes at most 64 kB
+// a frame, so 300000 bytes need at least five frames, and arrive whole.
+TEST(Http, ALargeAnswerIsTakenInOverSeveralFrames) {
+  LoopbackServer server;
+  CurlHttpClient client;
+  auto f = client.Get(server.Url("/big"));
+  int steps = 0;
+  for (; steps < 400 && !f.Ready(); ++steps) {
+    client.Step(0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(f.Ready());
+  EXPECT_TRUE(f.Value().ok) << f.Value().error;
+  EXPECT_EQ(f.Value().body.size(), 300000u);
+  EXPECT_GE(steps, 5);
+}
+
+TEST(Http, InstallMakesTheEnginesWebClient) {
+  auto engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(0, 0), std::make_unique<FakeDevice>(),
+                                         std::make_unique<MemorySettingsStore>());
+  HttpClient& client = InstallHttp(*engine);
+  EXPECT_EQ(engine->Service<HttpClient>(), &client);
+  EXPECT_EQ(engine->realTimeStages, std::vector<FrameStage*>{&client});
+}
+
 TEST(Http, OnlyWebAddressesAreFetched) {
   CurlHttpClient client;
   for (const char* url : {"file:///etc/passwd", "ftp://example.com/x", "gopher://x", ""}) {
