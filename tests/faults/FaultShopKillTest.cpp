@@ -143,13 +143,17 @@ TEST(FaultShopKill, AKillDuringExchangesLeavesTheSaveAfterWholeExchangesOnly) {
       runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Log();
     } else {
-      const double at = random.Range(static_cast<float>(openSeconds * 0.9),
-                                     static_cast<float>(std::max(runSeconds, openSeconds)));
+      // Aimed at the pace of the fastest round so far: a machine that gets
+      // quieter mid-test would otherwise see every later round end first.
+      const double from = std::min(openSeconds * 0.9, runSeconds * 0.5);
+      const double at = random.Range(static_cast<float>(from), static_cast<float>(runSeconds * 0.95));
       std::this_thread::sleep_for(std::chrono::duration<double>(at));
       killed = game.Kill();
       if (!killed) {
         const int status = game.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Log();
+        runSeconds = std::min(
+            runSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
       }
     }
     kills += killed ? 1 : 0;
