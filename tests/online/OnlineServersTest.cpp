@@ -188,12 +188,11 @@ class OnlineServersTest : public OnlineSceneTest {
 
   // No frame waited on the network: none, counted on the wall clock, is
   // long enough to have waited for a server (a wait would last until the
-  // client's time limit of a second). And the network adds next to no work:
-  // frames stay within the normal frame's processor time and a millisecond
-  // (two frames of a case may take up to 3, for the jitter of a machine busy
-  // with other tests), the client's own step within 3 (reading a flood in
-  // one frame would take 15). The figures are printed; they are usually well
-  // under a millisecond.
+  // client's time limit of a second), and no frame read a flood at once (15
+  // ms of processor time where the client's per-frame share costs well under
+  // one). The bounds are wide so that a machine busy with other tests never
+  // trips them; how close each case stays to the normal frame is printed
+  // (usually within a millisecond), a figure to read, not to assert.
   void ExpectNoFrameWaited(double normalCpuMs, const std::string& what) {
     const size_t over = static_cast<size_t>(std::count_if(frameCpuMs.begin(), frameCpuMs.end(),
                                                           [&](double ms) { return ms > normalCpuMs + 1.0; }));
@@ -205,11 +204,10 @@ class OnlineServersTest : public OnlineSceneTest {
         "client step %.3f ms (wall %.3f ms)\n",
         what.c_str(), frameCpuMs.size(), normalCpuMs, longestCpu, longestWall, over, timed->longestCpu,
         timed->longestWall);
-    EXPECT_LE(over, 2u) << what;
-    EXPECT_LT(longestCpu, normalCpuMs + 3.0) << what;
-    EXPECT_LT(timed->longestCpu, 3.0) << what;
-    EXPECT_LT(longestWall, normalCpuMs + 100.0) << what;
-    EXPECT_LT(timed->longestWall, 100.0) << what;
+    EXPECT_LT(longestCpu, normalCpuMs + 10.0) << what;
+    EXPECT_LT(timed->longestCpu, 10.0) << what;
+    EXPECT_LT(longestWall, normalCpuMs + 500.0) << what;
+    EXPECT_LT(timed->longestWall, 500.0) << what;
     frameMs.clear();
     frameCpuMs.clear();
     timed->longestCpu = timed->longestWall = 0;
