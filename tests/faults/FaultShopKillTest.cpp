@@ -23,6 +23,9 @@ using namespace faults;
 using platform::SqliteSettingsStore;
 
 constexpr int kRounds = 10;
+// Rounds that end before their kill still check the save; more are played
+// (up to this many) until the killed ones reach the number wanted.
+constexpr int kMostRounds = 30;
 
 // What the shop has written, as the save holds it.
 struct Bought {
@@ -106,7 +109,8 @@ TEST(FaultShopKill, AKillDuringExchangesLeavesTheSaveAfterWholeExchangesOnly) {
   }
   int kills = 0, midway = 0;
   const auto testStarted = std::chrono::steady_clock::now();
-  for (int round = 0; round < kRounds; ++round) {
+  int round = 0;
+  for (; round < kMostRounds && kills < kRounds - 1; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const fs::path dir = folder.path / ("round-" + std::to_string(round));
     const fs::path save = dir / "save";
@@ -190,7 +194,7 @@ TEST(FaultShopKill, AKillDuringExchangesLeavesTheSaveAfterWholeExchangesOnly) {
       "[ FaultShopKill ] %d of %d rounds killed, %d of them between exchanges of the round; a start %.2f s, "
       "a "
       "round %.2f s, the test %.1f s\n",
-      kills, kRounds - 1, midway, openSeconds, runSeconds,
+      kills, round - 1, midway, openSeconds, runSeconds,
       std::chrono::duration<double>(std::chrono::steady_clock::now() - testStarted).count());
 }
 
