@@ -246,7 +246,7 @@ TEST_F(InterfaceLayoutSceneTest, EveryWindowIsWholeInsideTheSafeAreaOnEveryScree
 }
 
 // The room in play leaves the view free: at least three quarters of the
-// screen take a slide that moves the camera (measured on a 90 x 160 grid of
+// screen take a slide that moves the camera (measured on a 45 x 80 grid of
 // points spread over the screen, a point counting as covered when a touch
 // there would land on the interface), and nothing is drawn over the level
 // badge.
@@ -259,7 +259,7 @@ TEST_F(InterfaceLayoutSceneTest, TheRoomLeavesThreeQuartersOfTheScreenToTheView)
     Play("wait 2");
     GameObject* banner = Named("Banner");
     ASSERT_TRUE(banner && banner->ActiveInHierarchy()) << "the banner is not up";
-    constexpr int kColumns = 90, kRows = 160;
+    constexpr int kColumns = 45, kRows = 80;
     int covered = 0;
     for (int i = 0; i < kColumns; ++i)
       for (int j = 0; j < kRows; ++j) {

@@ -1,12 +1,18 @@
 // The room's rewards as a player sees them: the level-up panel moves (its
 // parts pop in, the level counts up) without holding back its close button,
-// and an item's label plate shows only while it has words.
+// an item's label plate shows only while it has words, and the new wumble's
+// notice points the way to it.
 
 #include "SceneFixture.h"
+#include "creatures/CharacterMotion.h"
+#include "creatures/NewWumblePointer.h"
+#include "creatures/WumbleManager.h"
+#include "platform/Camera.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/RewardMotion.h"
 #include "room/MainScript.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -77,6 +83,36 @@ TEST_F(MainRewardSceneTest, AnItemsLabelPlateShowsOnlyWithWords) {
   wand->text = "11:59";
   Play("frames 1");
   EXPECT_TRUE(pill->Enabled());
+}
+
+TEST_F(MainRewardSceneTest, TheNewWumblesNoticePointsTheWayToIt) {
+  DataManager* data = DataManager::Instance();
+  data->wumbleFoundCount[1] = DataManager::STATUS_NEW;
+  auto* pointer = Named("NewWumbleInfo")->GetComponent<NewWumblePointer>();
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_FALSE(pointer->Angle()) << "it points before any new wumble is in the room";
+  WumbleManager::Instance()->countUp = static_cast<float>(WumbleManager::Instance()->nextApperTime);
+  Play("wait 1");
+  ASSERT_TRUE(Named("NewWumbleInfo")->ActiveInHierarchy());
+  GameObject* wumble = nullptr;
+  for (CharacterMotion* m : world().FindObjectsOfType<CharacterMotion>())
+    if (m->myWumbleNo == 1) wumble = &m->gameObject();
+  ASSERT_NE(wumble, nullptr);
+  ASSERT_TRUE(pointer->Angle());
+  // The arrow points from itself to the wumble on the screen (or, behind
+  // the camera, the way to turn).
+  const Rect r = Named("NewWumbleArrow")->GetComponent<ui::RectTransform>()->ScreenRect(engine->screen);
+  const vec3 seen = Camera::Main(world())->WorldToScreenPoint(wumble->transform.Position(), engine->screen);
+  vec2 way = glm::normalize(vec2(seen) - vec2(r.x + r.width / 2, r.y + r.height / 2));
+  if (seen.z < 0) way = -way;
+  const float a = glm::radians(*pointer->Angle());
+  EXPECT_GT(glm::dot(way, vec2(std::cos(a), std::sin(a))), 0.99f);
+  const float turned = Named("NewWumbleArrow")->transform.LocalEulerAngles().z - *pointer->Angle();
+  EXPECT_NEAR(std::remainder(turned, 360.0f), 0.0f, 0.5f);
+  // Found, it is pointed at no more.
+  data->wumbleFoundCount[1] = 1;
+  Play("frames 2");
+  EXPECT_FALSE(pointer->Angle());
 }
 
 }  // namespace
