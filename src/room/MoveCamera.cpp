@@ -53,7 +53,7 @@ void Show(const ObjectHandle& o, bool on) {
 
 void MoveCamera::Start() {
   Engine& engine = Engine::Get();
-  displayRatio = ui::Canvas::DisplayRatio(engine.screen);
+  displayRatio = ui::Canvas::HeightRatio(engine.screen);
   Physics::IgnoreLayerCollision(LAYER_CAMERA, LAYER_WUMBLE);
   Show(holdMark, false);
   Show(touchMark, false);

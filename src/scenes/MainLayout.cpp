@@ -2,10 +2,15 @@
 
 #include "scenes/UiBuilder.h"
 
+#include "creatures/NewWumblePointer.h"
 #include "platform/Engine.h"
 #include "presentation/FPSChecker.h"
+#include "presentation/LabelPlate.h"
+#include "presentation/RewardMotion.h"
 #include "presentation/SafeAreaBounds.h"
+#include "presentation/SafeAreaHeight.h"
 #include "scenes/SceneCommon.h"
+#include "state/DataTables.h"
 #include "story/LastChoiceAnswers.h"
 
 #include "platform/text/Font.h"
@@ -30,10 +35,30 @@ using text::TextAnchor;
 // counters and the menu button sit under it.
 constexpr float kBannerStrip = 50.0f;
 
+// Draws a control at nine tenths of its picture's size (its scale stays
+// the press effect's).
+void Shrink(GameObject& o) { o.GetComponent<RectTransform>()->sizeDelta *= 0.9f; }
+
+// The new wumble's notice in the player's language.
+const char* NewWumbleNotice(int languageNo) {
+  switch (LanguageEnglishFirst(languageNo)) {
+    case Language::English:
+      return "New! A new wumble is here";
+    case Language::Traditional:
+      return "新的溫布來了！";
+    case Language::Simplified:
+      return "新的温布来了！";
+    case Language::Japanese:
+      break;
+  }
+  return "新しい わんぶるが いるよ！";
+}
+
 void BuildMainScreen(Builder& b, MainLayout& m) {
   GameObject* panel = m.MainPanel = &b.Fill("MainPanel", m.canvas);
   // The controls keep clear of a phone's notch and rounded corners.
   panel->AddComponent<SafeAreaBounds>();
+  panel->AddComponent<SafeAreaHeight>();
   // The frame rate, in a debug run, at the bottom left.
   if (Engine::Get().debugMode) {
     GameObject& back = b.Plate("FPSBack", panel, b.File("common/white"), kWhiteBorder, vec2(90.0f, 24.0f),
@@ -90,6 +115,14 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
       &b.PicButton("btn_setting", panel, b.File("main/btn_setting"), kRight, vec2(-45.0f, -22.0f));
   m.btn_manual = &b.PicButton("btn_manual", panel, b.File("main/btn_manual"), kRight, vec2(-45.0f, -102.0f));
 
+  // The view stays free: the plates that only show something let a slide
+  // that starts on them move the camera, and the buttons and tabs are drawn
+  // a little under their pictures' size, so that the interface in play keeps
+  // to a quarter of a 9:16 screen.
+  for (GameObject* o : {m.TopLeft, m.PointBase, &next, m.sideBase, m.apperMark, &barBack})
+    o->GetComponent<Image>()->raycastTarget = false;
+  for (GameObject* o : {m.menuBtn, m.btn_campos, m.btn_setting, m.btn_manual}) Shrink(*o);
+
   // Tabs on the left (pivot at their left edge: x 5 shown, -140 slid out).
   m.tab_item =
       &b.Pic("tab_item", panel, b.Words("main/tab_item"), kLeft, vec2(5.0f, 40.0f), vec2(0.0f, 0.5f));
@@ -103,6 +136,8 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
       &b.Pic("tab_zukan", panel, b.Words("main/tab_zukan"), kLeft, vec2(5.0f, -32.0f), vec2(0.0f, 0.5f));
   m.tab_zukan->AddComponent<Button>();
   m.btn_shop = &b.PicButton("btn_shop", panel, b.File("main/btn_shop"), kLeft, vec2(46.0f, -112.0f));
+  for (GameObject* o : {m.tab_item, m.tab_zukan, m.btn_shop})
+    o->transform.SetLocalScale(vec3(0.9f, 0.9f, 1.0f));
   m.RewardAdsBtn =
       &b.PicButton("RewardAdsBtn", panel, b.File("main/btn_reward_ad"), kLeft, vec2(46.0f, 124.0f));
   m.RewardAdsBtn->SetActive(false);
@@ -118,13 +153,29 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   // (above the banner's 50 units).
   m.btnCut60s = &b.PicButton("btnCut60s", panel, b.File("main/btn_cut50"), kBottom, vec2(0.0f, 100.0f));
   m.btnCut60s->SetActive(false);
+  // The notice lies low, clear of the middle of the view, and its arrow
+  // points the way to the new wumble.
   m.NewWumbleInfo = &b.Plate("NewWumbleInfo", panel, b.File("common/panel_dark"), kDarkBorder,
-                             vec2(220.0f, 36.0f), kBottom, vec2(0.0f, 160.0f));
-  b.Label("Text", m.NewWumbleInfo, "New!", 16, vec2(210.0f, 30.0f), vec2(0.0f), kWhite).bold = true;
+                             vec2(240.0f, 34.0f), kBottom, vec2(0.0f, 36.0f));
+  m.NewWumbleInfo->GetComponent<Image>()->raycastTarget = false;
+  Text& notice = b.Label("Text", m.NewWumbleInfo, NewWumbleNotice(b.languageNo), 15, vec2(196.0f, 30.0f),
+                         vec2(14.0f, 0.0f), kWhite);
+  notice.bold = true;
+  notice.font = LanguageFont(b.languageNo);
+  notice.resizeTextForBestFit = true;
+  notice.resizeTextMinSize = 10;
+  notice.resizeTextMaxSize = 15;
+  notice.wrap = false;
+  GameObject& arrow =
+      b.Pic("NewWumbleArrow", m.NewWumbleInfo, b.File("common/arrow_right"), kLeft, vec2(20.0f, 0.0f));
+  arrow.GetComponent<Image>()->raycastTarget = false;
+  arrow.transform.SetLocalScale(vec3(0.55f, 0.55f, 1.0f));
+  m.NewWumbleInfo->AddComponent<NewWumblePointer>().arrow = &arrow;
   m.NewWumbleInfo->SetActive(false);
-  // The countdown of a timed magic, under the counter.
-  Text& magic = b.Label("magicalTimeText", panel, "05:00", 22, vec2(120.0f, 32.0f), vec2(76.0f, -100.0f),
-                        kWhite, TextAnchor::MiddleCenter, kTopLeft);
+  // The countdown of a timed magic, under the counter and the next price,
+  // clear of the level badge and of the level-up button.
+  Text& magic = b.Label("magicalTimeText", panel, "05:00", 22, vec2(88.0f, 32.0f),
+                        vec2(50.0f, -160.0f - kBannerStrip), kWhite, TextAnchor::MiddleCenter, kTopLeft);
   magic.bold = true;
   m.magicalTimeText = &magic.gameObject();
   m.magicalTimeText->SetActive(false);
@@ -133,9 +184,8 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
 void BuildLevelUpPanel(Builder& b, MainLayout& m) {
   GameObject* panel = m.LevelUpPanel = &b.Fill("LevelUpPanel", m.canvas);
   b.Dim("Dim", panel, 0.55f);
-  b.Pic("Rays", panel, b.File("main/levelup_rays"), kCenter, vec2(0.0f, 150.0f))
-      .GetComponent<Image>()
-      ->raycastTarget = false;
+  GameObject& rays = b.Pic("Rays", panel, b.File("main/levelup_rays"), kCenter, vec2(0.0f, 150.0f));
+  rays.GetComponent<Image>()->raycastTarget = false;
   m.LevelUp1 = &b.Pic("LevelUp1", panel, b.Words("main/levelup_title"), kCenter, vec2(0.0f, 150.0f));
   m.LevelUp2 = &b.Pic("LevelUp2", panel, b.Words("main/levelup_more"), kCenter, vec2(0.0f, 10.0f));
   m.LevelUp3 = &b.Pic("LevelUp3", panel, b.Words("main/levelup_food"), kCenter, vec2(0.0f, 10.0f));
@@ -150,6 +200,17 @@ void BuildLevelUpPanel(Builder& b, MainLayout& m) {
   m.LevelUp4Text = &t;
   m.levelUpCloseBtn =
       &b.PicButton("LevelUpCloseBtn", panel, b.Words("common/btn_close"), kCenter, vec2(0.0f, -140.0f));
+  // The reward's motion: the rays turn, the title pops in with the level
+  // counting up under it, then what the level brings, then the close button.
+  Text& level = b.Label("LevelUpLevel", panel, "", 30, vec2(160.0f, 40.0f), vec2(0.0f, 92.0f), kWhite);
+  level.bold = true;
+  level.gameObject().AddComponent<LevelCountUp>();
+  rays.AddComponent<SlowSpin>();
+  rays.AddComponent<PopIn>().fromScale = 0.6f;
+  m.LevelUp1->AddComponent<PopIn>();
+  level.gameObject().AddComponent<PopIn>().delay = 0.1f;
+  for (GameObject* o : {m.LevelUp2, m.LevelUp3, m.LevelUp4}) o->AddComponent<PopIn>().delay = 0.2f;
+  m.levelUpCloseBtn->AddComponent<PopIn>().delay = 0.35f;
   for (GameObject* o : {m.LevelUp2, m.LevelUp3, m.LevelUp4}) o->SetActive(false);
   panel->SetActive(false);
 }
@@ -224,6 +285,7 @@ void BuildItemWindow(Builder& b, MainLayout& m) {
       plate.GetComponent<Image>()->raycastTarget = false;
       *row.labelOut = &b.Label(row.labelName, &plate, "", 16, vec2(86.0f, 24.0f), vec2(0.0f), kWhite);
       (*row.labelOut)->bold = true;
+      plate.AddComponent<LabelPlate>().label = &(*row.labelOut)->gameObject();
     }
     *row.buttonOut = &button;
   }

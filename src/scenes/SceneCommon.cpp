@@ -5,6 +5,7 @@
 #include "online/AdProvider.h"
 #include "platform/Engine.h"
 #include "platform/Layers.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/anim/Model.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
@@ -13,6 +14,7 @@
 #include "platform/render/ModelRendering.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Texture.h"
+#include "platform/text/Font.h"
 #include "presentation/SoundManager.h"
 #include "state/DataManager.h"
 #include "state/DataTables.h"
@@ -163,6 +165,53 @@ void BuildPersistentManagers(World& world) {
   provider.REWARD_VIDEO_ID_ANDROID = "wumbles-reward-android";
   provider.REWARD_VIDEO_ID_IOS = "wumbles-reward-ios";
   world.CreateObject("DebugManager").AddComponent<DebugManager>().isDebugMode = engine.debugMode;
+  // The advertising overlay speaks the player's language.
+  if (auto* overlay = world.FindObjectOfType<ads::AdOverlay>()) {
+    const int languageNo = PictureLanguageNo();
+    overlay->SetTexts(AdWords(languageNo), LanguageFont(languageNo));
+  }
+}
+
+// (The bundled faces carry only the characters the game uses: the words are
+// chosen from those, a seconds mark standing for the missing 秒.)
+ads::AdTexts AdWords(int languageNo) {
+  switch (LanguageEnglishFirst(languageNo)) {
+    case Language::English:
+      return {};
+    case Language::Traditional:
+      return {.bannerLine = "wumbles — 可愛的溫布住進你的房間",
+              .cardLine = "圓滾滾的小傢伙，住在溫暖的房間裡。",
+              .adBadge = "AD",
+              .testBadge = "AD 試用",
+              .rewardIn = "{}″後就能拿到禮物",
+              .rewardEarned = "拿到禮物了！"};
+    case Language::Simplified:
+      return {.bannerLine = "wumbles — 可爱的温布住进你的房间",
+              .cardLine = "圆滚滚的小家伙，住在温暖的房间里。",
+              .adBadge = "AD",
+              .testBadge = "AD 试用",
+              .rewardIn = "{}″后就能拿到礼物",
+              .rewardEarned = "拿到礼物了！"};
+    case Language::Japanese:
+      break;
+  }
+  return {.bannerLine = "wumbles — おへやでのんびり放置ゲーム",
+          .cardLine = "まるくてちいさな なかまたちと、あたたかいおへやで。",
+          .adBadge = "広告",
+          .testBadge = "テスト広告",
+          .rewardIn = "あと {} びょうで ごほうび！",
+          .rewardEarned = "ごほうびゲット！"};
+}
+
+std::shared_ptr<text::Font> LanguageFont(int languageNo) {
+  switch (LanguageEnglishFirst(languageNo)) {
+    case Language::Traditional:
+      return text::Font::Bundled(text::Font::Face::TraditionalChinese);
+    case Language::Simplified:
+      return text::Font::Bundled(text::Font::Face::SimplifiedChinese);
+    default:
+      return text::Font::Bundled(text::Font::Face::Japanese);
+  }
 }
 
 void BuildSoundManager(World& world) {

@@ -5,6 +5,7 @@
 
 #include "platform/Camera.h"
 #include "platform/World.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 
@@ -16,6 +17,11 @@ namespace scenes {
 // AdManager with its provider, DebugManager). A scene builds them every
 // time; the first instance of each keeps itself and later copies go.
 void BuildPersistentManagers(platform::World& world);
+
+// The advertising overlay's words in a language (a "KEY_LANGUAGE" value),
+// and the face that draws that language.
+[[nodiscard]] platform::ads::AdTexts AdWords(int languageNo);
+[[nodiscard]] std::shared_ptr<platform::text::Font> LanguageFont(int languageNo);
 
 // "SoundManager" with its music and effect sources and every slot's clip.
 void BuildSoundManager(platform::World& world);

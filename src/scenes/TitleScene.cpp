@@ -16,6 +16,8 @@
 #include "platform/ui/FitInSafeArea.h"
 #include "presentation/ATTDialog.h"
 #include "presentation/FadeTween.h"
+#include "presentation/SafeAreaBounds.h"
+#include "presentation/SafeAreaHeight.h"
 #include "presentation/SystemManager.h"
 #include "presentation/TitleScript.h"
 #include "presentation/TransitionManager.h"
@@ -114,7 +116,11 @@ void BuildTitle(World& world) {
   b.Pic("TitleLogo", &canvas, b.Words("title/logo"), kTop, vec2(0.0f, -230.0f));
   GameObject& tap = b.Pic("TapStart", &canvas, b.Words("title/tap_start"), kBottom, vec2(0.0f, 130.0f));
   tap.AddComponent<FadeTween>();
-  Text& version = b.Label("versionText", &canvas, "", 16, vec2(200.0f, 26.0f), vec2(-16.0f, 20.0f), kWhite,
+  // The corners' controls keep clear of a phone's notch and rounded corners.
+  GameObject& safe = b.Fill("SafeArea", &canvas);
+  safe.AddComponent<SafeAreaBounds>();
+  safe.AddComponent<SafeAreaHeight>();
+  Text& version = b.Label("versionText", &safe, "", 16, vec2(200.0f, 26.0f), vec2(-16.0f, 20.0f), kWhite,
                           TextAnchor::LowerRight, vec2(1.0f, 0.0f));
   version.GetComponent<RectTransform>()->pivot = vec2(1.0f, 0.0f);
   world.CreateObject("VersionManager").AddComponent<VersionManager>().versionText = &version;
@@ -127,8 +133,8 @@ void BuildTitle(World& world) {
   news.AddComponent<WebImageTexture_RawImage>();
   OnClick(news, news.Handle(), "MoveURL");
 
-  GameObject& languageBtn = b.PicButton("LanguageBtn", &canvas, Builder::File("title/btn_language"),
-                                        kTopRight, vec2(-56.0f, -58.0f));
+  GameObject& languageBtn =
+      b.PicButton("LanguageBtn", &safe, Builder::File("title/btn_language"), kTopRight, vec2(-56.0f, -58.0f));
   OnClick(languageBtn, title.Handle(), "OpenLanguagePanel", true);
 
   // The language panel: four buttons, the one in use marked.

@@ -15,6 +15,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/EventSystem.h"
 #include "presentation/SafeAreaBounds.h"
+#include "presentation/SafeAreaHeight.h"
 #include "presentation/SystemManager.h"
 #include "presentation/TransitionManager.h"
 #include "room/CamTargetHitChecker.h"
@@ -67,6 +68,7 @@ TutorialLayout BuildTutorialLayout(World& world, int languageNo) {
   m.canvas = &CreateCanvas(world, "Canvas", 1);
   m.MainPanel = &b.Fill("MainPanel", m.canvas);
   m.MainPanel->AddComponent<SafeAreaBounds>();
+  m.MainPanel->AddComponent<SafeAreaHeight>();
 
   // The points, shown from the swipe lesson on.
   m.PointBase = &b.Pic("PointBase", m.MainPanel, b.File("main/point_base"), kTopLeft, vec2(150.0f, -46.0f));
@@ -98,8 +100,13 @@ TutorialLayout BuildTutorialLayout(World& world, int languageNo) {
 
   BuildTextBox(b, m);
 
-  t.SkipBtn =
-      &b.PicButton("SkipBtn", m.canvas, b.Words("tutorial/btn_skip"), kTopRight, vec2(-66.0f, -40.0f));
+  // The skip button keeps to the corner, inside the safe area, above the
+  // first line of a text box at the top of the screen.
+  GameObject& corner = b.Fill("SkipArea", m.canvas);
+  corner.AddComponent<SafeAreaBounds>();
+  corner.AddComponent<SafeAreaHeight>();
+  t.SkipBtn = &b.PicButton("SkipBtn", &corner, b.Words("tutorial/btn_skip"), kTopRight, vec2(-46.0f, -23.0f));
+  t.SkipBtn->transform.SetLocalScale(vec3(0.72f, 0.72f, 1.0f));
   t.SkipPanel = &b.Dim("SkipPanel", m.canvas, 0.5f);
   t.SkipPanel->AddComponent<Button>();  // takes the touches behind it
   GameObject& dialog = b.Pic("SkipDialog", t.SkipPanel, b.Words("tutorial/skip_panel"));

@@ -50,7 +50,8 @@ inline constexpr platform::vec4 kWhiteBorder{2, 2, 2, 2};
 // Builds elements under one language's pictures.
 class Builder {
  public:
-  Builder(World& world, int languageNo) : world(world), lang(PictureLanguage(languageNo)) {}
+  Builder(World& world, int languageNo)
+      : world(world), languageNo(languageNo), lang(PictureLanguage(languageNo)) {}
 
   // A plain rectangle placed at pos from its anchor.
   GameObject& Box(const std::string& name, GameObject* parent, vec2 size, vec2 anchor = kCenter,
@@ -139,6 +140,7 @@ class Builder {
   }
 
   World& world;
+  int languageNo;  // "KEY_LANGUAGE"'s value
   const char* lang;
 };
 

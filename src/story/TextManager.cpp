@@ -84,18 +84,18 @@ void TextManager::ChangeDefaultFontSize() {
   switch (Language()) {
     case 1:
       text->fontSize = ScaledFontSize(32);
-      text->lineSpacing = 1.2f;
+      text->lineSpacing = BOX_LINE_SPACING;
       break;
     case 2:
       text->fontSize = ScaledFontSize(26);
-      text->lineSpacing = 0.7f;
+      text->lineSpacing = BOX_LINE_SPACING;
       text->letterSpacing = 0.0f;
       break;
     case 3:
     case 4:
       text->fontSize = ScaledFontSize(26);
       text->resizeTextMaxSize = ScaledFontSize(26);
-      text->lineSpacing = 0.7f;
+      text->lineSpacing = BOX_LINE_SPACING;
       text->bold = true;
       break;
     default:

@@ -44,6 +44,12 @@ class TextManager : public SceneSingleton<TextManager>, public TextBox {
   // scene whose interface is narrower scales them by its own width / 640.
   float fontScale = 1.0f;
   // A story text size in this scene's units.
+  // Baseline to baseline, in the face's line heights. The four languages
+  // are drawn with one family of faces (the Japanese and the foreign font
+  // alike), so one spacing reads alike in all of them: about one and a half
+  // ems, clear of the line above even in bold Chinese.
+  static constexpr float BOX_LINE_SPACING = 1.05f;
+
   [[nodiscard]] int ScaledFontSize(int size) const {
     return std::max(1, static_cast<int>(static_cast<float>(size) * fontScale + 0.5f));
   }

@@ -47,7 +47,7 @@ void TellDirector(const char* step, const CallArg& arg = {}) {
 
 void TutorialMoveCamera::Start() {
   Engine& engine = Engine::Get();
-  displayRatio = ui::Canvas::DisplayRatio(engine.screen);
+  displayRatio = ui::Canvas::HeightRatio(engine.screen);
   Physics::IgnoreLayerCollision(LAYER_CAMERA, LAYER_WUMBLE);
   Show(holdMark, false);
   Show(touchMark, false);

@@ -12,7 +12,7 @@ vec3 OverlayPoint(const Camera* overlay, vec2 screenPoint) {
     p = overlay->ScreenToWorldPoint(vec3(screenPoint, 0.0f), screen);
   } else {
     // Without the overlay camera: interface units from the screen's centre.
-    const float r = ui::Canvas::DisplayRatio(screen);
+    const float r = ui::Canvas::HeightRatio(screen);
     p = vec3((screenPoint.x - screen.width * 0.5f) * r, (screenPoint.y - screen.height * 0.5f) * r, 0.0f);
   }
   p.z = 0.0f;

@@ -233,8 +233,11 @@ TEST_F(TextManagerTest, EachLanguageReadsItsColumnWithItsFontSettings) {
     bool foreign;
     int framesPerUnit;
   } cases[] = {
-      {1, "かみ", 32, 1.2f, false, false, 3}, {2, "God", 26, 0.7f, false, true, 1},
-      {3, "TW:God", 26, 0.7f, true, true, 3}, {4, "CN:God", 26, 0.7f, true, true, 3},
+      // One line spacing for the four: their faces are of one family.
+      {1, "かみ", 32, TextManager::BOX_LINE_SPACING, false, false, 3},
+      {2, "God", 26, TextManager::BOX_LINE_SPACING, false, true, 1},
+      {3, "TW:God", 26, TextManager::BOX_LINE_SPACING, true, true, 3},
+      {4, "CN:God", 26, TextManager::BOX_LINE_SPACING, true, true, 3},
       {0, "God", 14, 1.0f, false, false, 3},  // never stored: English, scene font
   };
   auto foreign = text::Font::Bundled(text::Font::Face::SimplifiedChinese);

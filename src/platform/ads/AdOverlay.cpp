@@ -4,8 +4,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 
 namespace platform::ads {
@@ -17,6 +15,13 @@ constexpr int kOverlayOrder = 10000;  // above every canvas of the game
 constexpr vec4 kInk{0.29f, 0.18f, 0.0f, 1.0f};
 
 RectTransform& Rect(GameObject& o) { return *o.GetComponent<RectTransform>(); }
+
+// The text with its "{}" replaced by n.
+std::string WithNumber(const std::string& text, int n) {
+  std::string out = text;
+  if (const size_t at = out.find("{}"); at != std::string::npos) out.replace(at, 2, std::to_string(n));
+  return out;
+}
 
 GameObject& AddText(World& world, GameObject& parent, const char* name, const std::string& s, int size,
                     vec2 box, vec2 position, vec4 color) {
@@ -76,8 +81,8 @@ void AdOverlay::Build() {
     Rect(icon).anchorMin = Rect(icon).anchorMax = {0.0f, 0.5f};
     Rect(icon).SetAnchoredPosition({28, 0});
     icon.AddComponent<Image>().sprite = Sprite::Load("ui/icon/icon_192.png");
-    AddText(world, strip, "Text", "wumbles — a cosy idle game", 14, {230, 40}, {20, 0}, kInk);
-    GameObject& badge = AddText(world, strip, "Badge", "Ad", 10, {60, 14}, {0, 17}, kInk);
+    bannerLines[i] = &AddText(world, strip, "Text", texts.bannerLine, 14, {230, 40}, {20, 0}, kInk);
+    GameObject& badge = AddText(world, strip, "Badge", texts.adBadge, 10, {60, 14}, {0, 17}, kInk);
     bannerBadges[i] = &badge;
     strip.SetActive(false);
     banners[i] = &strip;
@@ -93,7 +98,7 @@ void AdOverlay::Build() {
   Rect(icon).SetAnchoredPosition({0, 70});
   icon.AddComponent<Image>().sprite = Sprite::Load("ui/icon/icon_512.png");
   title = &AddText(world, body, "Title", "wumbles", 26, {260, 40}, {0, -40}, kInk);
-  AddText(world, body, "Line", "Little round friends in a cosy room.", 14, {260, 40}, {0, -80}, kInk);
+  cardLine = &AddText(world, body, "Line", texts.cardLine, 14, {260, 40}, {0, -80}, kInk);
   countdown = &AddText(world, body, "Countdown", "", 16, {260, 30}, {0, -140}, kInk);
   GameObject& bar = CreateUiObject(world, "Progress", &body, {240, 8});
   Rect(bar).SetAnchoredPosition({0, -170});
@@ -102,7 +107,7 @@ void AdOverlay::Build() {
   fill.type = ImageType::Filled;
   fill.fillMethod = FillMethod::Horizontal;
   progress = &bar;
-  testBadge = &AddText(world, body, "TestBadge", "Test Ad", 12, {100, 20}, {-95, 195}, kInk);
+  testBadge = &AddText(world, body, "TestBadge", texts.testBadge, 12, {100, 20}, {-95, 195}, kInk);
   GameObject& close = CreateUiObject(world, "CloseBtn", &cover, {56, 56});
   Rect(close).anchorMin = Rect(close).anchorMax = {1.0f, 1.0f};
   Rect(close).SetAnchoredPosition({-40, -44});
@@ -114,9 +119,42 @@ void AdOverlay::Build() {
   card = &body;
 }
 
+void AdOverlay::SetTexts(AdTexts words, std::shared_ptr<text::Font> face) {
+  texts = std::move(words);
+  font = std::move(face);
+  const auto set = [&](const ObjectHandle& h, const std::string& s) {
+    if (GameObject* o = h.get()) {
+      Text* t = o->GetComponent<Text>();
+      t->text = s;
+      if (font) t->font = font;
+    }
+  };
+  for (int i = 0; i < 2; ++i) {
+    set(bannerLines[i], texts.bannerLine);
+    set(bannerBadges[i], texts.adBadge);
+  }
+  set(cardLine, texts.cardLine);
+  set(testBadge, texts.testBadge);
+  set(title, "wumbles");
+  set(countdown, "");
+}
+
+void AdOverlay::KeepInSafeArea() {
+  const Screen& screen = Engine::Get().screen;
+  const float units = Canvas::DisplayRatio(screen);
+  const platform::Rect& safe = screen.safeArea;
+  const float top = (static_cast<float>(screen.height) - safe.y - safe.height) * units;
+  const float right = (static_cast<float>(screen.width) - safe.x - safe.width) * units;
+  for (int i = 0; i < 2; ++i)
+    if (GameObject* strip = banners[i].get())
+      Rect(*strip).SetAnchoredPosition({i == 0 ? -right : 0.0f, -25.0f - top});
+  if (GameObject* close = closeButton.get()) Rect(*close).SetAnchoredPosition({-40.0f - right, -44.0f - top});
+}
+
 void AdOverlay::LateUpdate() {
   AdNetwork* network = Network();
   if (!network) return;
+  KeepInSafeArea();
   // Banners, by kind.
   bool shown[2] = {false, false};
   bool test[2] = {false, false};
@@ -128,7 +166,7 @@ void AdOverlay::LateUpdate() {
   for (int i = 0; i < 2; ++i) {
     if (GameObject* strip = banners[i].get()) strip->SetActive(shown[i]);
     if (GameObject* badge = bannerBadges[i].get())
-      badge->GetComponent<Text>()->text = test[i] ? "Test Ad" : "Ad";
+      badge->GetComponent<Text>()->text = test[i] ? texts.testBadge : texts.adBadge;
   }
 
   // The full-screen advert.
@@ -144,8 +182,8 @@ void AdOverlay::LateUpdate() {
   if (showing->kind == AdKind::Rewarded) {
     const double left = std::max(0.0, showing->length - showing->elapsed);
     if (count)
-      count->text = showing->rewardEarned ? "Reward earned!"
-                                          : fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)));
+      count->text = showing->rewardEarned ? texts.rewardEarned
+                                          : WithNumber(texts.rewardIn, static_cast<int>(std::ceil(left)));
     if (bar) {
       bar->gameObject().SetActive(true);
       bar->fillAmount =

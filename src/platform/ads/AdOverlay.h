@@ -6,7 +6,24 @@
 
 #include "platform/ads/AdNetwork.h"
 
+#include <memory>
+#include <string>
+
+namespace platform::text {
+class Font;
+}
+
 namespace platform::ads {
+
+// The overlay's words, in the player's language (the game sets them).
+struct AdTexts {
+  std::string bannerLine = "wumbles — a cosy idle game";
+  std::string cardLine = "Little round friends in a cosy room.";
+  std::string adBadge = "Ad";
+  std::string testBadge = "Test Ad";
+  std::string rewardIn = "Reward in {} s";  // {} becomes the seconds left
+  std::string rewardEarned = "Reward earned!";
+};
 
 class AdOverlay : public Behaviour<AdOverlay> {
   WUMBLES_COMPONENT(AdOverlay)
@@ -17,14 +34,23 @@ class AdOverlay : public Behaviour<AdOverlay> {
   void ClickAd();
   static void RegisterMethods(MethodTable<AdOverlay>& t);
 
+  // Words for every label, drawn with font (the default face when null).
+  void SetTexts(AdTexts words, std::shared_ptr<text::Font> font);
+  [[nodiscard]] const AdTexts& Texts() const { return texts; }
+
   void Awake() override;
   void LateUpdate() override;
 
  private:
   [[nodiscard]] AdNetwork* Network() const;
   void Build();
+  // Keeps the banners and the close button inside the screen's safe area.
+  void KeepInSafeArea();
+  AdTexts texts;
+  std::shared_ptr<text::Font> font;
   ObjectHandle banners[2];
   ObjectHandle fullScreen, card, closeButton, title, countdown, progress, testBadge, bannerBadges[2];
+  ObjectHandle bannerLines[2], cardLine;
 };
 
 // Makes the network a service of the engine (stepped each frame in real

@@ -42,6 +42,35 @@ struct Line {
   float width;
 };
 
+// A Japanese or Chinese paragraph whose last line holds fewer characters
+// than this (a lone 「す。」) takes more down from the line before it.
+constexpr size_t kShortestLastLine = 4;
+
+float Width(const std::vector<float>& advance, size_t begin, size_t end) {
+  float w = 0;
+  for (size_t k = begin; k < end; ++k) w += advance[k];
+  return w;
+}
+
+// Moves the break before a paragraph's short last line back, to the latest
+// place a line may break that leaves the last line long enough, as long as
+// it still fits the box and the line before keeps at least as many.
+void MendShortLastLine(const std::u32string& t, const std::vector<float>& advance, Line& prev, Line& last,
+                       float boxWidth) {
+  if (last.begin >= last.end || last.end - last.begin >= kShortestLastLine || !IsWideCharacter(t[last.begin]))
+    return;
+  if (prev.end != last.begin) return;  // broken at a space: Latin text keeps its words
+  for (size_t b = last.begin - 1; b > prev.begin + kShortestLastLine - 1; --b) {
+    if (Width(advance, b, last.end) > boxWidth + 0.01f) return;
+    if (last.end - b < kShortestLastLine || !CanBreakBefore(t, b)) continue;
+    prev.end = b;
+    prev.width = Width(advance, prev.begin, b);
+    last.begin = b;
+    last.width = Width(advance, b, last.end);
+    return;
+  }
+}
+
 TextLayoutResult LayoutAtSize(const Font& font, const std::u32string& all, const TextSettings& s, float size,
                               vec2 box) {
   TextLayoutResult r;
@@ -67,6 +96,7 @@ TextLayoutResult LayoutAtSize(const Font& font, const std::u32string& all, const
     }
     for (size_t i = start; i < stop; ++i) advance[i] += s.letterSpacing;
     // Break the paragraph into lines.
+    const size_t firstLine = lines.size();
     size_t lineStart = start;
     float width = 0;
     size_t lastBreak = std::u32string::npos;
@@ -95,6 +125,8 @@ TextLayoutResult LayoutAtSize(const Font& font, const std::u32string& all, const
     float lw = width;
     while (trim > lineStart && IsSpace(all[trim - 1])) lw -= advance[--trim];
     lines.push_back({lineStart, trim, std::max(0.0f, lw)});
+    if (s.wrap && lines.size() >= firstLine + 2)
+      MendShortLastLine(all, advance, lines[lines.size() - 2], lines.back(), box.x);
     start = stop + 1;
   }
   r.lineCount = static_cast<int>(lines.size());

@@ -1,14 +1,16 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 float Canvas::ScaleFactor(const Screen& screen) {
-  return screen.height > 0 ? static_cast<float>(screen.height) / REFERENCE_HEIGHT : 1.0f;
+  if (screen.height <= 0 || screen.width <= 0) return 1.0f;
+  return std::min(static_cast<float>(screen.height) / REFERENCE_HEIGHT,
+                  static_cast<float>(screen.width) / REFERENCE_WIDTH);
 }
 
-float Canvas::DisplayRatio(const Screen& screen) {
-  return screen.height > 0 ? REFERENCE_HEIGHT / static_cast<float>(screen.height) : 1.0f;
-}
+float Canvas::DisplayRatio(const Screen& screen) { return 1.0f / ScaleFactor(screen); }
 
 GameObject& CreateUiObject(World& world, std::string name, GameObject* parent, vec2 size) {
   GameObject& o = world.CreateObject(std::move(name), parent);

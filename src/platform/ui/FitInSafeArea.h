@@ -1,7 +1,8 @@
 #pragma once
-// Keeps a window whole on any screen shape: the canvas is scaled to the
-// screen's height, so on a narrow screen a window laid out for a wider one
-// would stick out of the sides (and its corner's close button with it).
+// Keeps a window whole on any screen shape: the canvas is at least 360 units
+// wide and 640 high, but a window laid out wider than that, or a safe area
+// cut by a notch, would leave its edges (and its corner's close button with
+// them) off the screen.
 
 #include "platform/ui/RectTransform.h"
 

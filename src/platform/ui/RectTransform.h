@@ -1,11 +1,12 @@
 #pragma once
 // The rectangle of an interface element. Layout units: the canvas is scaled
-// so that the screen is 640 units high (Canvas::DisplayRatio gives units per
-// pixel). An element's rectangle is placed in its parent's by anchors (a
-// share of the parent's rectangle), a pivot (a share of its own), a size
-// delta and the anchored position, which is the object's local position
-// (x, y) in units; the object's local scale and rotation about z apply about
-// the pivot. Screen points are pixels with the origin at the bottom left.
+// so that a 9:16 screen is 360 x 640 units, matching the screen's width or
+// height, whichever is smaller (Canvas::DisplayRatio gives units per pixel).
+// An element's rectangle is placed in its parent's by anchors (a share of the
+// parent's rectangle), a pivot (a share of its own), a size delta and the
+// anchored position, which is the object's local position (x, y) in units;
+// the object's local scale and rotation about z apply about the pivot.
+// Screen points are pixels with the origin at the bottom left.
 
 #include "platform/Engine.h"
 

@@ -73,3 +73,43 @@ TEST_F(AdScreens, BannersShowAndHideWithTheNetwork) {
   ASSERT_NE(world().Find("AdOverlay"), nullptr);
   EXPECT_NE(world().Find("AdOverlay")->FindChild("AdCanvas/Banner"), nullptr);
 }
+
+TEST_F(AdScreens, TheOverlaySpeaksTheWordsItIsGivenAndKeepsClearOfTheNotch) {
+  AdOverlay* overlay = world().FindObjectOfType<AdOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  const auto text = [&](const char* path) { return world().Find(path)->GetComponent<ui::Text>()->text; };
+  overlay->SetTexts({.bannerLine = "banner words",
+                     .cardLine = "card words",
+                     .adBadge = "AD!",
+                     .testBadge = "TEST!",
+                     .rewardIn = "{} to go",
+                     .rewardEarned = "done!"},
+                    nullptr);
+  // A tall phone with a notch of 90 pixels and a rounded corner of 20 on the right.
+  engine->screen.Resize(540, 1170);
+  engine->screen.safeArea = Rect{0, 40, 520, 1040};
+  auto banner = network->CreateBanner("house-banner", AdSize::Banner, AdPosition::TopRight);
+  banner->LoadAd({});
+  std::shared_ptr<RewardedAd> video;
+  network->LoadRewarded(TEST_REWARDED_ID, {}, [&](auto ad, auto) { video = ad; });
+  Step(40);
+  ASSERT_TRUE(video);
+  EXPECT_EQ(text("AdOverlay/AdCanvas/Banner/Text"), "banner words");
+  EXPECT_EQ(text("AdOverlay/AdCanvas/Banner/Badge"), "AD!");
+  video->Show([](Reward) {});
+  Step(2);
+  EXPECT_EQ(text("AdOverlay/AdCanvas/FullScreenAd/Card/Line"), "card words");
+  EXPECT_EQ(text("AdOverlay/AdCanvas/FullScreenAd/Card/TestBadge"), "TEST!");
+  EXPECT_EQ(text("AdOverlay/AdCanvas/FullScreenAd/Card/Countdown"), "3 to go");
+  // The banner and the close button lie wholly in the safe area.
+  for (const char* path : {"AdOverlay/AdCanvas/Banner", "AdOverlay/AdCanvas/FullScreenAd/CloseBtn"}) {
+    SCOPED_TRACE(path);
+    const Rect r = world().Find(path)->GetComponent<ui::RectTransform>()->ScreenRect(engine->screen);
+    const Rect& safe = engine->screen.safeArea;
+    EXPECT_GE(r.x, safe.x - 0.5f);
+    EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.5f);
+    EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f);
+  }
+  ASSERT_FALSE(Play("wait 3.2\n"));
+  EXPECT_EQ(text("AdOverlay/AdCanvas/FullScreenAd/Card/Countdown"), "done!");
+}

@@ -87,6 +87,37 @@ TEST_F(LayoutTest, JapaneseWrapsWithoutPuttingPunctuationFirst) {
   EXPECT_EQ(r.lines[0], U"あいうえおかきくけこ");
 }
 
+TEST_F(LayoutTest, AJapaneseParagraphNeverEndsOnALoneShortLine) {
+  TextSettings s;
+  s.fontSize = 20;
+  // Sentences that leave 「す。」 or 「た。」 alone at one width or another.
+  for (const std::string text :
+       {"きょうはとてもいいてんきでありました。", "わんぶるがへやのすみっこでねむっています。",
+        "「こんにちは」と、わんぶるはいいました。"}) {
+    for (float width = 160; width <= 400; width += 5) {
+      SCOPED_TRACE(text + " in " + std::to_string(width));
+      const TextLayoutResult r = LayoutText(*font, text, s, {width, 1000});
+      EXPECT_TRUE(r.fits);
+      if (r.lineCount < 2) continue;
+      EXPECT_GE(r.lines.back().size(), 4u);
+      for (size_t i = 1; i < r.lines.size(); ++i) EXPECT_FALSE(IsLineStartForbidden(r.lines[i][0]));
+    }
+  }
+  // At 13 characters a line, the sentence's end takes 「ります。」 down with it.
+  const TextLayoutResult r = LayoutText(*font,
+                                        "きょうはいいてんきでありま"
+                                        "す。",
+                                        s, {261, 1000});
+  ASSERT_EQ(r.lineCount, 2);
+  EXPECT_EQ(r.lines[0], U"きょうはいいてんきであ");
+  EXPECT_EQ(r.lines[1], U"ります。");
+  // Each paragraph on its own: the one after a new line is not pulled from.
+  const TextLayoutResult two = LayoutText(*font, "あいうえおかきくけこ\nす。", s, {261, 1000});
+  ASSERT_EQ(two.lineCount, 2);
+  EXPECT_EQ(two.lines[0], U"あいうえおかきくけこ");
+  EXPECT_EQ(two.lines[1], U"す。");
+}
+
 TEST_F(LayoutTest, LatinWrapsAtSpacesAndKeepsNewLines) {
   TextSettings s;
   s.fontSize = 20;

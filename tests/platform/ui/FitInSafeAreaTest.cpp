@@ -58,12 +58,8 @@ TEST_F(FitInSafeAreaTest, AShownWindowShrinksToTheSafeAreaOfEachShape) {
       // 180 - 6.
       {"9:16", 360, 640, {0, 0, 360, 640}, 174.0f / 210.0f},
       {"9:16 at two pixels a unit", 720, 1280, {0, 0, 720, 1280}, 174.0f / 210.0f},
-      // 295 units wide.
-      {"tall phone",
-       540,
-       1170,
-       {0, 0, 540, 1170},
-       (540.0f / 2.0f - 6.0f * 1170.0f / 640.0f) / (210.0f * 1170.0f / 640.0f)},
+      // The canvas keeps its 360 units across a taller screen.
+      {"tall phone", 540, 1170, {0, 0, 540, 1170}, 174.0f / 210.0f},
       // A notch 200 pixels deep: the title's top, 170 above the centre,
       // must keep to 120 - 6 above it.
       {"deep notch", 360, 640, {0, 0, 360, 440}, 114.0f / 170.0f},

@@ -86,16 +86,33 @@ class UiTest : public EngineTest {
   GameObject* canvas = nullptr;
 };
 
-TEST(CanvasScale, LayoutUnitsFollowTheScreenHeight) {
-  Screen tall;
-  tall.Resize(720, 1280);
-  // 20 x 640 / 1280 = 10.
-  EXPECT_FLOAT_EQ(Canvas::PixelsToUnits(20.0f, tall), 10.0f);
-  EXPECT_FLOAT_EQ(Canvas::DisplayRatio(tall), 0.5f);
-  EXPECT_FLOAT_EQ(Canvas::UnitsToPixels(20.0f, tall), 40.0f);
-  Screen small;
-  small.Resize(405, 720);
-  EXPECT_FLOAT_EQ(Canvas::ScaleFactor(small), 720.0f / 640.0f);
+TEST(CanvasScale, TheCanvasMatchesTheScreensHeightOrWidthWhicheverIsSmaller) {
+  struct Case {
+    int width, height;
+    float pixelsPerUnit;
+  };
+  const Case cases[] = {
+      {720, 1280, 2.0f},    // 9:16: 360 x 640 units either way
+      {405, 720, 1.125f},   // 9:16
+      {540, 1170, 1.5f},    // 9:19.5: 360 units across, 780 high
+      {1080, 2400, 3.0f},   // 9:20
+      {768, 1024, 1.6f},    // 3:4 tablet: 640 units high, 480 across
+      {1280, 720, 1.125f},  // landscape: 640 units high
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Screen screen;
+    screen.Resize(c.width, c.height);
+    EXPECT_FLOAT_EQ(Canvas::ScaleFactor(screen), c.pixelsPerUnit);
+    EXPECT_FLOAT_EQ(Canvas::DisplayRatio(screen), 1.0f / c.pixelsPerUnit);
+    EXPECT_FLOAT_EQ(Canvas::UnitsToPixels(20.0f, screen), 20.0f * c.pixelsPerUnit);
+    EXPECT_FLOAT_EQ(Canvas::PixelsToUnits(20.0f * c.pixelsPerUnit, screen), 20.0f);
+    // The canvas never falls short of the 360 x 640 layout.
+    EXPECT_GE(static_cast<float>(c.width) / c.pixelsPerUnit, REFERENCE_WIDTH - 1e-3f);
+    EXPECT_GE(static_cast<float>(c.height) / c.pixelsPerUnit, REFERENCE_HEIGHT - 1e-3f);
+    // The overlay camera stays 640 units high.
+    EXPECT_FLOAT_EQ(Canvas::HeightRatio(screen), 640.0f / static_cast<float>(c.height));
+  }
 }
 
 TEST_F(UiTest, AnchorsPivotAndPositionPlaceTheRectangle) {
