@@ -56,6 +56,12 @@ class WumbleManager : public SceneSingleton<WumbleManager> {
   // The floor under (x, z): the hit of a ray cast straight down from height
   // 4.5, or (x, 4.5, z) when it hits nothing (or there is no physics).
   [[nodiscard]] static platform::vec3 GroundBelow(float x, float z);
+  // A giant may fill the room but never stands through its ceiling: when
+  // the wumble's body (its character controller at its scale) reaches past
+  // the first collider tagged "Wall" straight above it, its uniform scale is
+  // cut so that its head stays just under it. Nothing changes without a
+  // ceiling above, or for a wumble that fits.
+  static void FitUnderCeiling(platform::GameObject& wumble);
 
   void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<WumbleManager>& t);

@@ -478,6 +478,7 @@ void ItemManager::MagicScale(float value) {
     p.z = std::clamp(p.z, -8.5f, 7.5f);
     w->transform.SetPosition(WumbleManager::GroundBelow(p.x, p.z));
     w->transform.SetLocalScale(vec3(value));
+    WumbleManager::FitUnderCeiling(*w);
     if (auto* motion = w->GetComponent<CharacterMotion>()) {
       if (value == 5.0f) motion->myWumbleHeart *= 2;
       if (value == 20.0f) motion->myWumbleHeart *= 3;

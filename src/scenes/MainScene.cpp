@@ -62,6 +62,9 @@ Cameras BuildCameras(World& world) {
   c.main = rig.main;
   c.target = rig.target;
   c.overlay = rig.overlay;
+  // A little narrower than the other scenes' lens, so that a wumble across
+  // the room still reads at a glance on a tall phone.
+  rig.main->fieldOfView = MAIN_FIELD_OF_VIEW;
   // The view pitches down by 4 degrees per metre of height, as it settles.
   rig.main->transform().SetLocalEulerAngles({start.y * 4.0f, 0.0f, 0.0f});
   auto& blur = rig.main->gameObject().AddComponent<BlurEffect>();

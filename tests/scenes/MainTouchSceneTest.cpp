@@ -18,6 +18,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "room/HeartScript.h"
+#include "room/ItemManager.h"
 #include "room/TouchManager.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
@@ -234,6 +235,64 @@ TEST_F(MainTouchSceneTest, ATappedFoodPaysOnce) {
   physics->SyncTransforms();
   player.Frames(10);
   EXPECT_EQ(Hearts().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a tap at a screen point reaches first, for the messages.
+std::string FirstHit(vec2 at) {
+  const auto hit = TouchManager::CastFromScreen(at);
+  const GameObject* o = hit ? hit->gameObject.get() : nullptr;
+  return o ? o->Path() + " (" + o->tag + ")" : "nothing";
+}
+
+// A wumble the player can see answers a tap on it, wherever it stands: under
+// the centre table's edge (the table top's and the legs' colliders must not
+// take the ray), and asleep at the giant size of the size magic, dozing
+// bubble and all.
+TEST_F(MainTouchSceneTest, EveryWumbleInSightAnswersATap) {
+  engine->store().SetInt(DataManager::KEY_LEVEL, 10);
+  struct Case {
+    const char* what;
+    vec3 at;
+    float scale;
+    bool asleep;
+  };
+  for (const Case c : {Case{"under the table's front edge", {0.9f, 0.0f, 0.9f}, 1.0f, false},
+                       Case{"under the table's other front corner", {-0.8f, 0.0f, 0.9f}, 1.0f, false},
+                       Case{"asleep", {0.0f, 0.0f, 1.6f}, 1.0f, true},
+                       Case{"a sleeping giant", {0.0f, 0.0f, -6.0f}, 20.0f, true}}) {
+    SCOPED_TRACE(c.what);
+    LoadRoom();
+    GameObject& wumble = BringWumble();
+    auto* motion = wumble.GetComponent<CharacterMotion>();
+    wumble.transform.SetPosition(c.at);
+    wumble.transform.SetEulerAngles(vec3(0.0f));
+    ItemManager::Instance()->MagicScale(c.scale);
+    if (c.asleep) {
+      motion->SetEnabled(true);
+      motion->Sleep = true;
+      player.Frames(120);  // it nods off and blows its bubble
+      motion->SetEnabled(false);
+    }
+    physics->SyncTransforms();
+    player.Frames(1);
+    // The player taps the tummy they see.
+    const GameObject* tummy = wumble.FindChild("metarig/hips/spine");
+    ASSERT_NE(tummy, nullptr);
+    const vec2 at = vec2(MainCamera().WorldToScreenPoint(tummy->transform.Position(), engine->screen));
+    ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < engine->screen.width && at.y < engine->screen.height)
+        << at.x << "," << at.y;
+    player.Tap(at);
+    EXPECT_TRUE(motion->isTouching) << "the tap at " << at.x << "," << at.y << " reached " << FirstHit(at);
+    player.Tap(at);
+    EXPECT_EQ(motion->touchCount, 1) << "the tap at " << at.x << "," << at.y << " reached " << FirstHit(at);
+    if (c.asleep) {
+      EXPECT_FALSE(motion->Sleep) << "the second tap wakes it";
+    }
+  }
 }
 
 }  // namespace
