@@ -231,7 +231,7 @@ GameObject* WumbleManager::CloneWumble(int no) {
 }
 
 void WumbleManager::GodForm(GameObject& wumble) {
-  wumble.transform.SetLocalScale(vec3(1.0f));
+  wumble.transform.SetLocalScale(vec3(GOD_FORM_SCALE));
   for (CharacterController* controller : wumble.GetComponents<CharacterController>())
     gameObject().GetWorld().Destroy(*controller);
   if (!wumble.GetComponent<GodFloatSky>()) wumble.AddComponent<GodFloatSky>().floatValue = 0.1f;

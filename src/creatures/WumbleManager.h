@@ -43,6 +43,11 @@ class WumbleManager : public SceneSingleton<WumbleManager> {
   void Start() override;
   void Update() override;
 
+  // The god's scale in its god form, whatever the size magic: the size of a
+  // wumble a quarter metre tall (the template is 0.625 m), for which the
+  // ending's close views of it are framed.
+  static constexpr float GOD_FORM_SCALE = 0.4f;
+
   [[nodiscard]] static platform::vec3 NewWumblePos(int no);
   [[nodiscard]] static platform::vec3 NewWumbleAngle(int no);
   // Takes a popped wumble out of the room; the caller has already removed

@@ -139,8 +139,10 @@ col("WindowGlassBack", (-3.5, 4.0, -10.26), (3.5, 7.4, -10.2), "Wall", extra={"l
 
 # sky planes behind the windows, with soft hills in front of them
 sky = Piece("SkyPlane")
-sky.box((-14.0, -4.0, -14.0), (-13.9, 16.0, 12.0), M["sky"])
-sky.box((-14.0, -4.0, -14.0), (9.0, 16.0, -13.9), M["sky"])
+# the picture's horizon (half its height) sits at y 2, just over the hills, so that the
+# downward looks through the windows from the high viewpoints meet sky, not its painted fields
+sky.box((-14.0, -12.0, -14.0), (-13.9, 16.0, 12.0), M["sky"])
+sky.box((-14.0, -12.0, -14.0), (9.0, 16.0, -13.9), M["sky"])
 sky.build(parent=vis)
 hills = Piece("Hills")
 for (c, r, s, m) in [((-12.5, -1.2, -6.0), 3.0, (1.0, 0.9, 2.0), "hill2"), ((-11.5, -1.5, 1.0), 3.5, (1.0, 1.0, 1.6), "hill"),
