@@ -279,6 +279,9 @@ void TouchManager::LookAtCam() {
   if (auto* motion = wumble->GetComponent<CharacterMotion>()) {
     motion->direction = a > 180.0f ? a - 360.0f : a;
     motion->speed = 0.0f;
+    // The turn input alone turns it for as long as the next decision lets it;
+    // it keeps turning until it faces the camera.
+    motion->FaceYaw(body->transform.EulerAngles().y + a);
   }
 }
 

@@ -26,6 +26,8 @@
 #include "world/Food.h"
 #include "world/TimeManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,41 @@ TEST_F(MainTouchSceneTest, EveryWumbleInSightAnswersATap) {
     if (c.asleep) {
       EXPECT_FALSE(motion->Sleep) << "the second tap wakes it";
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A tap turns a wumble that has its back to the player round to face the
+// camera, and it stays facing it: the turn does not stop half-way at the
+// next decision, nor carry on past the camera.
+TEST_F(MainTouchSceneTest, ATappedWumbleTurnsToFaceTheCamera) {
+  LoadRoom();
+  for (const float yaw : {180.0f, 90.0f, -120.0f}) {
+    SCOPED_TRACE(yaw);
+    GameObject& wumble = BringWumble();
+    auto* motion = wumble.GetComponent<CharacterMotion>();
+    wumble.transform.SetPosition({0.0f, 0.0f, 1.8f});
+    wumble.transform.SetEulerAngles({0.0f, yaw, 0.0f});
+    motion->SetEnabled(true);
+    physics->SyncTransforms();
+    player.Frames(1);
+    player.Tap(ScreenOfBody(wumble));
+    ASSERT_TRUE(motion->isTouching);
+    EXPECT_TRUE(motion->IsFacing());
+    for (int f = 0; f < 120 && motion->IsFacing(); ++f) player.Frames(1);
+    EXPECT_FALSE(motion->IsFacing()) << "the turn did not end";
+    const vec3 toCamera = MainCamera().transform().Position() - wumble.transform.Position();
+    const vec3 forward = wumble.transform.Forward();
+    const float off = glm::degrees(std::acos(std::clamp(
+        glm::dot(glm::normalize(vec2(forward.x, forward.z)), glm::normalize(vec2(toCamera.x, toCamera.z))),
+        -1.0f, 1.0f)));
+    EXPECT_LT(off, 20.0f) << "it faces " << wumble.transform.EulerAngles().y;
+    wumble.transform.SetPosition({0.0f, -20.0f, 0.0f});
+    motion->SetEnabled(false);
+    WumbleManager::Instance()->maxWumble += 1;
   }
 }
 
