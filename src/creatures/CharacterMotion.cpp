@@ -7,6 +7,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "state/DataManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -47,7 +50,30 @@ void CharacterMotion::Start() {
 
 void CharacterMotion::Update() {
   if (Engine::Get().time.frameCount % 60 == 0) SampleDecision();
+  KeepFacing();
   ActionStep();
+}
+
+void CharacterMotion::FaceYaw(float yaw) {
+  faceYaw = yaw;
+  faceTime = 0.0f;
+}
+
+void CharacterMotion::KeepFacing() {
+  if (!faceYaw) return;
+  const float left = std::remainder(*faceYaw - transform().EulerAngles().y, 360.0f);
+  constexpr float CLOSE_ENOUGH = 4.0f;
+  if (std::abs(left) < CLOSE_ENOUGH || faceTime >= FACE_SECONDS) {
+    faceYaw.reset();
+    direction = 0.0f;
+    return;
+  }
+  // The turn input is a rate in degrees per second: three times what is
+  // left makes a quick turn that slows as it comes round.
+  constexpr float TURN_GAIN = 3.0f;
+  direction = std::clamp(left * TURN_GAIN, -360.0f, 360.0f);
+  speed = 0.0f;
+  faceTime += Engine::Get().time.deltaTime;
 }
 
 // The bubble hangs below the wumble and goes with it.

@@ -78,6 +78,15 @@ class CharacterMotion : public platform::Behaviour<CharacterMotion> {
   // bubble taken away at once (not at the next action step).
   void WakeUp();
 
+  // Turns the wumble on the spot until it faces the world yaw (degrees), for
+  // at most FACE_SECONDS: the turn input follows what is left of the turn
+  // each frame, so the wumble stops facing the way asked, and the decision
+  // samples meanwhile leave its turning and standing alone. A tap's look at
+  // the camera asks for it.
+  void FaceYaw(float yaw);
+  [[nodiscard]] bool IsFacing() const { return faceYaw.has_value(); }
+  static constexpr float FACE_SECONDS = 1.5f;
+
   // The controller's current state on layer 0, read now (empty without an
   // animator). The taps test it for "Locomotion.Sleep", "Locomotion.Dying"
   // and "Locomotion.Death".
@@ -107,6 +116,9 @@ class CharacterMotion : public platform::Behaviour<CharacterMotion> {
   static void RegisterMethods(platform::MethodTable<CharacterMotion>& t);
 
  private:
+  void KeepFacing();
+  std::optional<float> faceYaw;
+  float faceTime = 0.0f;
   void ActionStep();
   void _Jump();
   void _Dive();

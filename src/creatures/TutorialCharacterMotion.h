@@ -34,6 +34,18 @@ class TutorialCharacterMotion : public platform::Behaviour<TutorialCharacterMoti
   // Starts walking (speed 3); called by the tutorial by name.
   void Move();
 
+  // Turns the figure on the spot until it faces the world yaw (degrees), for
+  // at most FACE_SECONDS: each frame's turn input is then what is left of the
+  // turn (a tap's look at the camera asks for it; a bare nudge of direction
+  // still lasts one frame).
+  void FaceYaw(float yaw);
+  [[nodiscard]] bool IsFacing() const { return faceYaw.has_value(); }
+  static constexpr float FACE_SECONDS = 1.5f;
+
   void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<TutorialCharacterMotion>& t);
+
+ private:
+  std::optional<float> faceYaw;
+  float faceTime = 0.0f;
 };

@@ -110,6 +110,31 @@ vec3 WumbleManager::GroundBelow(float x, float z) {
   return origin;
 }
 
+void WumbleManager::FitUnderCeiling(GameObject& wumble) {
+  const auto* controller = wumble.GetComponent<CharacterController>();
+  if (!controller) return;
+  const vec3 feet = wumble.transform.Position();
+  const float scale = wumble.transform.LocalScale().y;
+  const float reach = (controller->center.y + controller->height * 0.5f) * scale;
+  if (reach <= 0.0f) return;
+  const uint32_t mask =
+      ALL_LAYERS & ~((1u << LAYER_WUMBLE) | (1u << LAYER_CAMERA) | (1u << LAYER_IGNORE_RAYCAST));
+  // Shelves and furniture above are passed by: only the room's shell is a ceiling.
+  vec3 origin = feet + vec3(0.0f, 0.05f, 0.0f);
+  for (int step = 0; step < 16; ++step) {
+    const auto hit = Physics::Raycast(origin, vec3(0.0f, 1.0f, 0.0f), INFINITE_DISTANCE, mask);
+    if (!hit) return;
+    const GameObject* above = hit->gameObject.get();
+    if (above && above->CompareTag("Wall")) {
+      constexpr float CLEARANCE = 0.05f;
+      const float room = hit->point.y - CLEARANCE - feet.y;
+      if (reach > room && room > 0.0f) wumble.transform.SetLocalScale(vec3(scale * room / reach));
+      return;
+    }
+    origin = hit->point + vec3(0.0f, 0.01f, 0.0f);
+  }
+}
+
 void WumbleManager::Awake() {
   AddDumpSection<WumbleManager>(*this, "wumbles", [](const WumbleManager& m) {
     nlohmann::json j;
@@ -205,7 +230,7 @@ GameObject* WumbleManager::CloneWumble(int no) {
 }
 
 void WumbleManager::GodForm(GameObject& wumble) {
-  wumble.transform.SetLocalScale(vec3(1.0f));
+  wumble.transform.SetLocalScale(vec3(GOD_FORM_SCALE));
   for (CharacterController* controller : wumble.GetComponents<CharacterController>())
     gameObject().GetWorld().Destroy(*controller);
   if (!wumble.GetComponent<GodFloatSky>()) wumble.AddComponent<GodFloatSky>().floatValue = 0.1f;
@@ -298,6 +323,7 @@ void WumbleManager::LoadCharacter() {
     }
   }
 
+  FitUnderCeiling(*wumble);
   activeWumbleList.push_back(wumble->Handle());
   RenewWumbleInfo();
 }

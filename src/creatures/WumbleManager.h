@@ -44,6 +44,11 @@ class WumbleManager : public SceneSingleton<WumbleManager>, public RoomWumbles {
   void Start() override;
   void Update() override;
 
+  // The god's scale in its god form, whatever the size magic: the size of a
+  // wumble a quarter metre tall (the template is 0.625 m), for which the
+  // ending's close views of it are framed.
+  static constexpr float GOD_FORM_SCALE = 0.4f;
+
   [[nodiscard]] static platform::vec3 NewWumblePos(int no);
   [[nodiscard]] static platform::vec3 NewWumbleAngle(int no);
   // Takes a popped wumble out of the room; the caller has already removed
@@ -61,6 +66,12 @@ class WumbleManager : public SceneSingleton<WumbleManager>, public RoomWumbles {
   // The floor under (x, z): the hit of a ray cast straight down from height
   // 4.5, or (x, 4.5, z) when it hits nothing (or there is no physics).
   [[nodiscard]] static platform::vec3 GroundBelow(float x, float z);
+  // A giant may fill the room but never stands through its ceiling: when
+  // the wumble's body (its character controller at its scale) reaches past
+  // the first collider tagged "Wall" straight above it, its uniform scale is
+  // cut so that its head stays just under it. Nothing changes without a
+  // ceiling above, or for a wumble that fits.
+  static void FitUnderCeiling(platform::GameObject& wumble);
 
   void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<WumbleManager>& t);

@@ -1,6 +1,7 @@
 #include "room/ItemManager.h"
 
 #include "creatures/CharacterMotion.h"
+#include "creatures/GodFloatSky.h"
 #include "creatures/WumbleManager.h"
 #include "online/AdManager.h"
 #include "platform/Camera.h"
@@ -477,7 +478,10 @@ void ItemManager::MagicScale(float value) {
     p.x = std::clamp(p.x, -7.0f, 7.0f);
     p.z = std::clamp(p.z, -8.5f, 7.5f);
     w->transform.SetPosition(WumbleManager::GroundBelow(p.x, p.z));
-    w->transform.SetLocalScale(vec3(value));
+    // The god in its god form keeps its own size whatever the magic.
+    const bool god = w->GetComponent<GodFloatSky>() != nullptr;
+    w->transform.SetLocalScale(vec3(god ? WumbleManager::GOD_FORM_SCALE : value));
+    WumbleManager::FitUnderCeiling(*w);
     if (auto* motion = w->GetComponent<CharacterMotion>()) {
       if (value == 5.0f) motion->myWumbleHeart *= 2;
       if (value == 20.0f) motion->myWumbleHeart *= 3;

@@ -57,7 +57,26 @@ std::optional<RaycastHit> TouchManager::CastFromScreen(vec2 screenPoint, Ray* ra
   if (rayOut) *rayOut = r;
   PhysicsWorld* physics = PhysicsWorld::Find();
   if (!physics) return std::nullopt;
-  return physics->Raycast(r, TOUCH_RAY_DISTANCE, TOUCH_LAYERS, true);
+  // A tap reaches what the player sees: food is a trigger and is taken, but
+  // every other trigger (the room's invisible markers and areas) is looked
+  // through, so a wumble behind one still answers.
+  Ray rest = r;
+  float travelled = 0.0f;
+  for (int pass = 0; pass < 8 && travelled < TOUCH_RAY_DISTANCE; ++pass) {
+    auto hit = physics->Raycast(rest, TOUCH_RAY_DISTANCE - travelled, TOUCH_LAYERS, true);
+    if (!hit) return std::nullopt;
+    const GameObject* object = hit->gameObject.get();
+    const bool lookThrough =
+        hit->collider && hit->collider->isTrigger && !(object && object->CompareTag("Food"));
+    if (!lookThrough) {
+      hit->distance += travelled;
+      return hit;
+    }
+    constexpr float STEP_PAST = 0.001f;
+    travelled += hit->distance + STEP_PAST;
+    rest.origin = hit->point + r.direction * STEP_PAST;
+  }
+  return std::nullopt;
 }
 
 void TouchManager::SetTvColor(GameObject& tv, vec4 color) {
@@ -260,6 +279,9 @@ void TouchManager::LookAtCam() {
   if (auto* motion = wumble->GetComponent<CharacterMotion>()) {
     motion->direction = a > 180.0f ? a - 360.0f : a;
     motion->speed = 0.0f;
+    // The turn input alone turns it for as long as the next decision lets it;
+    // it keeps turning until it faces the camera.
+    motion->FaceYaw(body->transform.EulerAngles().y + a);
   }
 }
 

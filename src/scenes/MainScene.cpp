@@ -62,6 +62,15 @@ Cameras BuildCameras(World& world) {
   c.main = rig.main;
   c.target = rig.target;
   c.overlay = rig.overlay;
+  // A little narrower than the other scenes' lens, so that a wumble across
+  // the room still reads at a glance on a tall phone.
+  rig.main->fieldOfView = MAIN_FIELD_OF_VIEW;
+  // The room is 20 m long and the sky behind the windows 30 m off: a near
+  // plane that keeps clear of the target's body and a far one just past the
+  // sky leave the depth buffer fine enough that the furniture's touching
+  // faces do not flicker through each other along their edges.
+  rig.main->nearClipPlane = 0.2f;
+  rig.main->farClipPlane = 60.0f;
   // The view pitches down by 4 degrees per metre of height, as it settles.
   rig.main->transform().SetLocalEulerAngles({start.y * 4.0f, 0.0f, 0.0f});
   auto& blur = rig.main->gameObject().AddComponent<BlurEffect>();

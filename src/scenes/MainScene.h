@@ -15,6 +15,8 @@ inline constexpr int MAIN_NEXT_APPER_TIME = 60;
 // at the television across the whole room (rig position and Euler angles).
 inline constexpr float MAIN_START_POS[3] = {0.0f, 6.2f, 7.0f};
 inline constexpr float MAIN_START_EULER[3] = {0.0f, 180.0f, 0.0f};
+// The room camera's vertical field of view, in degrees.
+inline constexpr float MAIN_FIELD_OF_VIEW = 52.0f;
 
 void BuildMain(platform::World& world);
 

@@ -1,7 +1,8 @@
 #pragma once
-// The four particle effects of a wumble's taps (a mark of surprise, a cloud
-// of spray, a puff of smoke, drops of sweat), as templates, sized for a
-// wumble a quarter metre tall. The room and the tutorial burst the same.
+// The four particle effects of a wumble's taps (a mark of surprise with its
+// sparkles, a cloud of spray with glints, the pop's puff with a burst of
+// hearts and light, drops of sweat), as templates, sized for a wumble 0.625 m
+// tall. The room and the tutorial burst the same.
 
 #include "platform/World.h"
 

@@ -270,6 +270,10 @@ Room BuildRoom(World& world) {
   auto settingsObject = &world.CreateObject("RenderSettings");
   auto& settings = settingsObject->AddComponent<RenderSettings>();
   settings.ambientLight = {0.82f, 0.65f, 0.53f, 1.0f};
+  // The hours' light colours are strong (a green-blue sun over a yellow
+  // ambient by day): at half their hue the room keeps the time of day's
+  // warmth and coolness without an olive cast on the wood and walls.
+  settings.lightSaturation = 0.5f;
   settings.skybox = SkyMaterial("Noon");
 
   if (auto model = engine.resources.LoadNeeded<ModelData>("Room", "the room is left empty")) {

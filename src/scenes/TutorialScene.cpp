@@ -40,6 +40,10 @@ using namespace layout;
 
 namespace {
 
+// The room's wumble template is 0.625 m tall; the tutorial shows its figures
+// at 0.25 m.
+constexpr float TUTORIAL_FIGURE_SCALE = 0.4f;
+
 void OnClick(GameObject* button, ObjectHandle target, const char* method, CallArg argument = {}) {
   if (!button) return;
   if (auto* b = button->GetComponent<Button>()) b->onClick.AddCall(target, method, std::move(argument));
@@ -175,6 +179,9 @@ void BuildTutorial(World& world) {
   if (auto model = engine.resources.LoadNeeded<ModelData>("Wumble", "no wumbles appear")) {
     figure = &CreateModelTemplate(world, model, RenderedModelOptions(true));
     figure->name = "godModel";
+    // The tutorial's close-ups and its camera's stopping place were framed for a
+    // wumble a quarter metre tall: its figures keep that size.
+    figure->transform.SetLocalScale(vec3(TUTORIAL_FIGURE_SCALE));
     auto& animator = figure->AddComponent<Animator>();
     if (auto controller = engine.resources.Load<AnimatorController>("Wumble"))
       animator.SetController(controller);

@@ -179,6 +179,8 @@ void TutorialTouchManager::LookAtCam() {
   const float a = 180.0f - body->transform.EulerAngles().y + camera->transform().EulerAngles().y;
   motion->speed = 0.0f;
   motion->direction = a > 180.0f ? a - 360.0f : a;
+  // One frame's nudge alone hardly turns it: it keeps turning until it faces the camera.
+  motion->FaceYaw(body->transform.EulerAngles().y + a);
 }
 
 GameObject* TutorialTouchManager::createParticle(const ObjectHandle& particle_obj, GameObject& parent_obj,

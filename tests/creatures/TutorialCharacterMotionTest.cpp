@@ -7,6 +7,7 @@
 #include "platform/anim/Model.h"
 #include "platform/anim/ModelData.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -65,6 +66,22 @@ TEST_F(TutorialCharacterMotionTest, ATurnAskedForLastsOneFrame) {
   // From then on it is asked for no turn, so the turning dies away.
   Step(120);
   EXPECT_NEAR(a.GetFloat("AngularSpeed"), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Asked to face a way, the figure turns round to it and stops there.
+TEST_F(TutorialCharacterMotionTest, AFigureAskedToFaceAWayTurnsRoundToIt) {
+  for (const float goal : {180.0f, -90.0f, 45.0f}) {
+    SCOPED_TRACE(goal);
+    TutorialCharacterMotion& m = MakeWumble();
+    m.FaceYaw(goal);
+    for (int f = 0; f < 120 && m.IsFacing(); ++f) Step();
+    EXPECT_FALSE(m.IsFacing());
+    EXPECT_NEAR(std::remainder(m.transform().EulerAngles().y - goal, 360.0f), 0.0f, 8.0f);
+  }
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ TEST_F(WumbleManagerTest, TheGodAsTheNewWumbleClearsTheRoom) {
   ASSERT_NE(god, nullptr);
   EXPECT_EQ(god->name, "wumble36");
   EXPECT_EQ(wumbles().activeWumbleList.size(), 1u);
-  EXPECT_EQ(god->transform.LocalScale(), vec3(1.0f));
+  EXPECT_EQ(god->transform.LocalScale(), vec3(WumbleManager::GOD_FORM_SCALE));
   EXPECT_EQ(god->transform.Position(), WumbleManager::NewWumblePos(36));
   EXPECT_FALSE(wumbles().Enabled());
   Step();
@@ -312,7 +312,7 @@ TEST_F(WumbleManagerTest, ComingBackFromTheEndingTheGodArrivesFirst) {
   ASSERT_NE(god, nullptr);
   EXPECT_EQ(Motion(*god).myWumbleHeart, HeartsOf(36));
   EXPECT_FALSE(Motion(*god).Enabled());
-  EXPECT_EQ(god->transform.LocalScale(), vec3(1.0f));
+  EXPECT_EQ(god->transform.LocalScale(), vec3(WumbleManager::GOD_FORM_SCALE));
   ASSERT_NE(god->GetComponent<GodFloatSky>(), nullptr);
   EXPECT_FLOAT_EQ(god->GetComponent<GodFloatSky>()->floatValue, 0.1f);
   EXPECT_TRUE(wumbles().activeWumbleList.empty());

@@ -307,6 +307,9 @@ class Player:
         """Taps the text box on until it closes or hands the screen back."""
         g = self.game
         for _ in range(max_taps):
+            # An interstitial advert (the first pop after a compass) may come up over the story.
+            if self.close_ads():
+                continue
             d = g.dump()
             box = d.get("textBox")
             if not box or not box["shown"]:

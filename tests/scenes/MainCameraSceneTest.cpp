@@ -9,6 +9,9 @@
 #include "creatures/CharacterMotion.h"
 #include "creatures/WumbleManager.h"
 #include "platform/Camera.h"
+#include "platform/Layers.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderers.h"
 #include "room/CamTargetHitChecker.h"
 #include "room/FollowTVpos.h"
 #include "room/ItemManager.h"
@@ -17,7 +20,9 @@
 #include "world/Food.h"
 #include "world/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -79,6 +84,54 @@ class MainCameraSceneTest : public SceneTest {
     auto* collider = body->GetComponent<Collider>();
     const vec3 centre = collider ? collider->bounds().center : body->transform.Position();
     return vec2(Camera::Main(world())->WorldToScreenPoint(centre, engine->screen));
+  }
+
+  // How tall an object shows on the screen, in pixels: the extent in screen
+  // y of the vertices it draws, skinned ones where the skeleton puts them.
+  float ScreenHeight(const GameObject& o) {
+    const Camera& camera = *Camera::Main(world());
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    auto add = [&](vec3 p) {
+      const float y = camera.WorldToScreenPoint(p, engine->screen).y;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    };
+    std::vector<MeshRenderer*> renderers;
+    o.GetComponentsInChildren<MeshRenderer>(renderers);
+    for (const MeshRenderer* r : renderers) {
+      if (!r->mesh || !r->gameObject().ActiveInHierarchy()) continue;
+      const Mesh& mesh = *r->mesh;
+      if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r); skinned && mesh.IsSkinned()) {
+        const std::vector<mat4> joints = skinned->JointMatrices();
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+          mat4 m(0.0f);
+          for (int k = 0; k < 4; ++k)
+            if (mesh.joints[i][k] < joints.size()) m += joints[mesh.joints[i][k]] * mesh.weights[i][k];
+          add(vec3(m * vec4(mesh.positions[i], 1.0f)));
+        }
+      } else {
+        const mat4& toWorld = r->gameObject().transform.LocalToWorld();
+        for (const vec3& p : mesh.positions) add(vec3(toWorld * vec4(p, 1.0f)));
+      }
+    }
+    return hi > lo ? hi - lo : 0.0f;
+  }
+
+  // Whether the view sees the point itself: on the screen, and the first
+  // thing that the ray from the camera meets is the object it belongs to.
+  bool Sees(vec3 point, const GameObject& owner) {
+    const Camera& camera = *Camera::Main(world());
+    const vec3 s = camera.WorldToScreenPoint(point, engine->screen);
+    if (s.z <= 0.0f || s.x < 0.0f || s.y < 0.0f || s.x > static_cast<float>(engine->screen.width) ||
+        s.y > static_cast<float>(engine->screen.height))
+      return false;
+    const vec3 eye = camera.transform().Position();
+    const auto hit = physics->Raycast(Ray{eye, glm::normalize(point - eye)}, glm::distance(eye, point) + 1.0f,
+                                      ALL_LAYERS & ~(1u << LAYER_CAMERA));
+    if (!hit) return false;
+    for (const GameObject* h = hit->gameObject.get(); h; h = h->Parent())
+      if (h == &owner) return true;
+    return false;
   }
 
   vec3 TargetPos() const { return target->transform.Position(); }
@@ -303,6 +356,70 @@ TEST_F(MainCameraSceneTest, EveryViewpointLooksIntoTheRoom) {
     ASSERT_TRUE(middle.has_value());
     EXPECT_LT(std::abs(middle->point.x), 5.0f);
     EXPECT_LT(std::abs(middle->point.z), 7.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A wumble and a treat in the open read clearly from the view the room opens
+// on and from every fixed viewpoint: the wumble at least 40 pixels tall on a
+// 405 x 720 screen, the treat at least 20, on the floor around the centre
+// table where the first wumbles arrive and the treats of the time away land.
+TEST_F(MainCameraSceneTest, WumblesAndFoodReadClearlyFromEveryView) {
+  engine->store().SetInt(DataManager::KEY_LEVEL, 10);  // treats come from level 4
+  LoadRoom();
+  // The lens is set by its height: sizes on this 9:16 screen, in pixels of a
+  // 405 x 720 one.
+  ASSERT_EQ(engine->screen.width * 16, engine->screen.height * 9);
+  const float toPhone = 720.0f / static_cast<float>(engine->screen.height);
+  WumbleManager& wumbles = *WumbleManager::Instance();
+  wumbles.countUp = static_cast<float>(wumbles.nextApperTime) - 0.01f;
+  player.Frames(2);
+  ASSERT_FALSE(wumbles.activeWumbleList.empty());
+  GameObject& wumble = *wumbles.activeWumbleList.back();
+  if (auto* motion = wumble.GetComponent<CharacterMotion>()) motion->SetEnabled(false);
+  TimeManager::Instance()->CreateFood(1);
+  player.Frames(1);
+  ASSERT_FALSE(TimeManager::Instance()->foodBox->Children().empty());
+  GameObject* food = TimeManager::Instance()->foodBox->Children().back();
+  food->transform.SetEulerAngles(vec3(0.0f));
+  if (auto* turning = food->GetComponent<Food>()) turning->SetEnabled(false);
+
+  // Floor spots off the middle of the table's four sides, in the square the
+  // first levels' wumbles arrive in; the treats lie at their height of 0.15.
+  const vec3 spots[] = {{-2.4f, 0.0f, -0.3f}, {2.4f, 0.0f, -0.3f}, {0.0f, 0.0f, 2.1f}, {0.0f, 0.0f, -2.6f}};
+  struct View {
+    const char* name;
+    int row;  // -1: the view the room opens on
+  };
+  for (const View view : {View{"opening view", -1}, View{"viewpoint 0", 0}, View{"viewpoint 1", 1},
+                          View{"viewpoint 2", 2}, View{"viewpoint 3", 3}}) {
+    SCOPED_TRACE(view.name);
+    if (view.row >= 0) move->JumpToViewpoint(view.row);
+    player.Frames(90);
+    int seen = 0;
+    for (const vec3 spot : spots) {
+      SCOPED_TRACE(At(vec2(spot.x, spot.z)));
+      wumble.transform.SetPosition(spot);
+      wumble.transform.SetEulerAngles({0.0f, 0.0f, 0.0f});
+      food->transform.SetPosition(spot + vec3(0.0f, 0.15f, 0.0f));
+      physics->SyncTransforms();
+      player.Frames(1);
+      const vec3 head = spot + vec3(0.0f, 0.4f, 0.0f);
+      if (!Sees(head, wumble)) continue;
+      ++seen;
+      const float wumbleHeight = ScreenHeight(wumble) * toPhone;
+      EXPECT_GE(wumbleHeight, 40.0f);
+      wumble.transform.SetPosition(spot + vec3(0.0f, -20.0f, 0.0f));  // out of the food's way
+      physics->SyncTransforms();
+      const float foodHeight = ScreenHeight(*food) * toPhone;
+      EXPECT_GE(foodHeight, 20.0f);
+      std::printf("%s at %.1f,%.1f: wumble %.0f px, food %.0f px\n", view.name, spot.x, spot.z, wumbleHeight,
+                  foodHeight);
+    }
+    EXPECT_GE(seen, 1) << "the view sees none of the floor round the table";
   }
 }
 

@@ -212,7 +212,17 @@ TEST_F(MainItemSceneTest, EachMagicDoesWhatItSays) {
     EXPECT_EQ(world().FindObjectOfType<MoveCamera>()->timeSpeed, c.speed);
     EXPECT_EQ(SoundManager::Instance()->audioBGM->pitch, c.speed);
     EXPECT_EQ(wumbles().wumbleScale, c.scale);
-    EXPECT_EQ(wumble.transform.LocalScale(), vec3(c.scale));
+    if (c.scale < 20.0f) {
+      EXPECT_EQ(wumble.transform.LocalScale(), vec3(c.scale));
+    } else {
+      // The giant fills the room up to its ceiling (9 m) and no further.
+      const float s = wumble.transform.LocalScale().y;
+      const auto* controller = wumble.GetComponent<CharacterController>();
+      ASSERT_NE(controller, nullptr);
+      EXPECT_LT(s, c.scale);
+      EXPECT_GT(s, 10.0f);
+      EXPECT_LE(wumble.transform.Position().y + controller->height * s, 9.0f);
+    }
     EXPECT_EQ(motion->myWumbleHeart, hearts * c.heartFactor);
     if (c.timedCode != 0) {
       EXPECT_NE(world().Find("magicalTimeText"), nullptr);

@@ -18,6 +18,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "room/HeartScript.h"
+#include "room/ItemManager.h"
 #include "room/TouchManager.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
@@ -25,6 +26,8 @@
 #include "world/Food.h"
 #include "world/TimeManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,99 @@ TEST_F(MainTouchSceneTest, ATappedFoodPaysOnce) {
   physics->SyncTransforms();
   player.Frames(10);
   EXPECT_EQ(Hearts().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a tap at a screen point reaches first, for the messages.
+std::string FirstHit(vec2 at) {
+  const auto hit = TouchManager::CastFromScreen(at);
+  const GameObject* o = hit ? hit->gameObject.get() : nullptr;
+  return o ? o->Path() + " (" + o->tag + ")" : "nothing";
+}
+
+// A wumble the player can see answers a tap on it, wherever it stands: under
+// the centre table's edge (the table top's and the legs' colliders must not
+// take the ray), and asleep at the giant size of the size magic, dozing
+// bubble and all.
+TEST_F(MainTouchSceneTest, EveryWumbleInSightAnswersATap) {
+  engine->store().SetInt(DataManager::KEY_LEVEL, 10);
+  struct Case {
+    const char* what;
+    vec3 at;
+    float scale;
+    bool asleep;
+  };
+  for (const Case c : {Case{"under the table's front edge", {0.9f, 0.0f, 0.9f}, 1.0f, false},
+                       Case{"under the table's other front corner", {-0.8f, 0.0f, 0.9f}, 1.0f, false},
+                       Case{"asleep", {0.0f, 0.0f, 1.6f}, 1.0f, true},
+                       Case{"a sleeping giant", {0.0f, 0.0f, -6.0f}, 20.0f, true}}) {
+    SCOPED_TRACE(c.what);
+    LoadRoom();
+    GameObject& wumble = BringWumble();
+    auto* motion = wumble.GetComponent<CharacterMotion>();
+    wumble.transform.SetPosition(c.at);
+    wumble.transform.SetEulerAngles(vec3(0.0f));
+    ItemManager::Instance()->MagicScale(c.scale);
+    if (c.asleep) {
+      motion->SetEnabled(true);
+      motion->Sleep = true;
+      player.Frames(120);  // it nods off and blows its bubble
+      motion->SetEnabled(false);
+    }
+    physics->SyncTransforms();
+    player.Frames(1);
+    // The player taps the tummy they see.
+    const GameObject* tummy = wumble.FindChild("metarig/hips/spine");
+    ASSERT_NE(tummy, nullptr);
+    const vec2 at = vec2(MainCamera().WorldToScreenPoint(tummy->transform.Position(), engine->screen));
+    ASSERT_TRUE(at.x > 0 && at.y > 0 && at.x < engine->screen.width && at.y < engine->screen.height)
+        << at.x << "," << at.y;
+    player.Tap(at);
+    EXPECT_TRUE(motion->isTouching) << "the tap at " << at.x << "," << at.y << " reached " << FirstHit(at);
+    player.Tap(at);
+    EXPECT_EQ(motion->touchCount, 1) << "the tap at " << at.x << "," << at.y << " reached " << FirstHit(at);
+    if (c.asleep) {
+      EXPECT_FALSE(motion->Sleep) << "the second tap wakes it";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A tap turns a wumble that has its back to the player round to face the
+// camera, and it stays facing it: the turn does not stop half-way at the
+// next decision, nor carry on past the camera.
+TEST_F(MainTouchSceneTest, ATappedWumbleTurnsToFaceTheCamera) {
+  LoadRoom();
+  for (const float yaw : {180.0f, 90.0f, -120.0f}) {
+    SCOPED_TRACE(yaw);
+    GameObject& wumble = BringWumble();
+    auto* motion = wumble.GetComponent<CharacterMotion>();
+    wumble.transform.SetPosition({0.0f, 0.0f, 1.8f});
+    wumble.transform.SetEulerAngles({0.0f, yaw, 0.0f});
+    motion->SetEnabled(true);
+    physics->SyncTransforms();
+    player.Frames(1);
+    player.Tap(ScreenOfBody(wumble));
+    ASSERT_TRUE(motion->isTouching);
+    EXPECT_TRUE(motion->IsFacing());
+    for (int f = 0; f < 120 && motion->IsFacing(); ++f) player.Frames(1);
+    EXPECT_FALSE(motion->IsFacing()) << "the turn did not end";
+    const vec3 toCamera = MainCamera().transform().Position() - wumble.transform.Position();
+    const vec3 forward = wumble.transform.Forward();
+    const float off = glm::degrees(std::acos(std::clamp(
+        glm::dot(glm::normalize(vec2(forward.x, forward.z)), glm::normalize(vec2(toCamera.x, toCamera.z))),
+        -1.0f, 1.0f)));
+    EXPECT_LT(off, 20.0f) << "it faces " << wumble.transform.EulerAngles().y;
+    wumble.transform.SetPosition({0.0f, -20.0f, 0.0f});
+    motion->SetEnabled(false);
+    WumbleManager::Instance()->maxWumble += 1;
+  }
 }
 
 }  // namespace

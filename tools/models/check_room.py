@@ -24,8 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from places import CAMERA_SPOTS, EXTRA_SPOTS, FLOATING, PARADE_CAMERAS, PLACES  # noqa: E402
 
 TOLERANCE = 0.1
-HEADROOM = 0.25          # a wumble at scale 1
-BIG_HEADROOM = {30: 0.75}  # wumble 30 stands there at three times the size
+HEADROOM = 0.625           # a wumble at scale 1 (the template is 0.625 high)
+BIG_HEADROOM = {30: 1.875}  # wumble 30 stands there at three times the size
 REQUIRED_NAMES = ["TvScreen", "Switch", "Curtain1", "Curtain2", "Curtain3", "Curtain4", "CamLookPos",
                   "CamMovePos", "Start", "Goal", "RoomLight", "TvLight", "EntranceLight", "SunLight", "FLOOR"]
 REQUIRED_TAGS = ["Floor", "Wall", "Obstacle", "ResetArea"]
@@ -90,6 +90,7 @@ class Collider:
         self.inv = mat_inv(world)
         self.tag = extras.get("tag", "Untagged")
         self.trigger = bool(extras.get("trigger", False))
+        self.see_through = extras.get("layer") == "Ignore Raycast"   # the window panes
         self.centre = extras.get("center", [0.0, 0.0, 0.0])
         self.size = extras.get("size", [0.0, 0.0, 0.0])
         self.radius = extras.get("radius", 0.0)
@@ -169,10 +170,10 @@ def load_scene(path):
     return colliders, names
 
 
-def first_hit(colliders, origin, direction):
+def first_hit(colliders, origin, direction, sight=False):
     best = None
     for c in colliders:
-        if c.trigger:
+        if c.trigger or (sight and c.see_through):
             continue
         t = c.ray(origin, direction)
         if t is not None and (best is None or t < best[0]):
@@ -253,7 +254,7 @@ def main():
             target = (x, y + 0.12, z)
             d = [target[i] - v[i] for i in range(3)]
             dist = math.sqrt(sum(c * c for c in d))
-            hit = first_hit(cols, v, [c / dist for c in d])
+            hit = first_hit(cols, v, [c / dist for c in d], sight=True)
             if hit and hit[0] < dist - 0.15:
                 failures.append("%s cannot see wumble %d: %s is in the way" % (label, no, hit[1].name))
     print("camera spots checked: %d" % len(cams))

@@ -81,14 +81,20 @@ def king_house():
 
 
 # ---------------------------------------------------------------- foods
+# The foods are modelled about 0.2 across and shown 2.2 times as large, so that a
+# treat on the far side of the room is still plain to see (and to tap).
+FOOD_SCALE = 2.2
+
+
 def food(index, name, points, build):
     start()
     root = empty("Food%d" % index, props={"tag": "Food", "collider": "sphere", "trigger": True, "layer": "Default",
-                                          "radius": 0.16, "thisFoodPoint": points, "foodName": name})
+                                          "radius": 0.16 * FOOD_SCALE, "thisFoodPoint": points, "foodName": name})
     p = Piece("BODY")
     build(p)
     obj = p.build(bevel=0.0, smooth=True)
     obj.parent = root
+    obj.scale = (FOOD_SCALE, FOOD_SCALE, FOOD_SCALE)
     finish("Food%d" % index, [obj])
 
 

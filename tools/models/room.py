@@ -131,11 +131,18 @@ for x in (-3.5, 0.0, 3.5):
     win.box((x - 0.06, 4.0, -10.5), (x + 0.06, 7.4, -10.4), M["white"])
 win.box((-3.5, 5.75, -10.5), (3.5, 5.85, -10.4), M["white"])
 win.build(bevel=0.02, parent=vis)
+# the panes: invisible, on the "Ignore Raycast" layer, just inside each opening, so that
+# the camera's body and every look into the room stop at the glass while a tap
+# passes through it to a wumble on the deep sill
+col("WindowGlassLeft", (-7.26, 3.72, -5.6), (-7.2, 7.4, 1.8), "Wall", extra={"layer": "Ignore Raycast"})
+col("WindowGlassBack", (-3.5, 4.0, -10.26), (3.5, 7.4, -10.2), "Wall", extra={"layer": "Ignore Raycast"})
 
 # sky planes behind the windows, with soft hills in front of them
 sky = Piece("SkyPlane")
-sky.box((-14.0, -4.0, -14.0), (-13.9, 16.0, 12.0), M["sky"])
-sky.box((-14.0, -4.0, -14.0), (9.0, 16.0, -13.9), M["sky"])
+# the picture's horizon (half its height) sits at y 2, just over the hills, so that the
+# downward looks through the windows from the high viewpoints meet sky, not its painted fields
+sky.box((-14.0, -12.0, -14.0), (-13.9, 16.0, 12.0), M["sky"])
+sky.box((-14.0, -12.0, -14.0), (9.0, 16.0, -13.9), M["sky"])
 sky.build(parent=vis)
 hills = Piece("Hills")
 for (c, r, s, m) in [((-12.5, -1.2, -6.0), 3.0, (1.0, 0.9, 2.0), "hill2"), ((-11.5, -1.5, 1.0), 3.5, (1.0, 1.0, 1.6), "hill"),

@@ -22,6 +22,11 @@ from mathutils import Euler, Matrix, Quaternion, Vector  # noqa: E402
 from common import MODELS, export_glb, fix_glb, link, read_glb, reset, tri_count, write_glb  # noqa: E402
 
 FPS = 30
+# The template is modelled 0.25 high and exported 2.5 times as large: its
+# skeleton node carries the scale, so the mesh, the bones (and every part
+# and bubble hung on them) and the walking clips' travel all grow together,
+# and a wumble reads clearly across the room.
+MODEL_SCALE = 2.5
 UV_HEAD = (0.0, 0.5, 1.0, 0.5)
 UV_BODY = (0.0, 0.0, 0.5, 0.5)
 UV_LIMB = (0.5, 0.25, 0.25, 0.25)
@@ -440,7 +445,10 @@ def build(out_dir=MODELS):
     root = link(bpy.data.objects.new("Wumble", None))
     root["tag"] = "Untagged"
     root["layer"] = "Wumble"
-    root["characterController"] = json.dumps({"radius": 0.07, "height": 0.25, "center": [0, 0.125, 0]})
+    # The controller keeps its slim radius: the short forward ray that finds
+    # an obstacle to climb starts at the body's centre and must reach past it.
+    root["characterController"] = json.dumps({"radius": 0.07, "height": round(0.25 * MODEL_SCALE, 4),
+                                              "center": [0, round(0.125 * MODEL_SCALE, 4), 0]})
 
     arm_data = bpy.data.armatures.new("metarig")
     arm = link(bpy.data.objects.new("metarig", arm_data))
@@ -471,9 +479,9 @@ def build(out_dir=MODELS):
     mod = body.modifiers.new("skin", "ARMATURE")
     mod.object = arm
     body["collider"] = "capsule"
-    body["radius"] = 0.075
-    body["height"] = 0.26
-    body["center"] = [0.0, 0.125, 0.0]
+    body["radius"] = round(0.075 * MODEL_SCALE, 4)
+    body["height"] = round(0.26 * MODEL_SCALE, 4)
+    body["center"] = [0.0, round(0.125 * MODEL_SCALE, 4), 0.0]
     body["layer"] = "Wumble"
     body["trigger"] = False
 
@@ -507,7 +515,7 @@ def build(out_dir=MODELS):
         if tag:
             c["tag"] = tag
         if name in ROOT_MOTION:
-            c["rootMotionSpeed"] = round(ROOT_MOTION[name], 4)
+            c["rootMotionSpeed"] = round(ROOT_MOTION[name] * MODEL_SCALE, 4)
         for cname, cf in CURVES.get(name, {}).items():
             c.setdefault("curves", {})[cname] = [[round(f / FPS, 4), cf(f / FPS / secs)]
                                                  for f in range(int(round(secs * FPS)) + 1)]
@@ -521,7 +529,8 @@ def build(out_dir=MODELS):
 
 
 def restructure(path):
-    """Makes "BODY" a direct child of the template root (the exporter hangs it under the armature)."""
+    """Makes "BODY" a direct child of the template root (the exporter hangs it under the armature)
+    and scales the skeleton to the model's size."""
     doc, binchunk = read_glb(path)
     nodes = doc["nodes"]
     idx = {n.get("name"): i for i, n in enumerate(nodes)}
@@ -533,6 +542,7 @@ def restructure(path):
                 del n["children"]
     if body not in nodes[root].setdefault("children", []):
         nodes[root]["children"].append(body)
+    nodes[rig]["scale"] = [MODEL_SCALE] * 3
     ex = nodes[root].get("extras", {})
     if isinstance(ex.get("characterController"), str):
         ex["characterController"] = json.loads(ex["characterController"])

@@ -34,9 +34,19 @@ struct Lights {
   vec3 pointColor[kMaxPointLights];
 };
 
+// A colour moved towards the grey of its own brightness.
+vec3 Saturate(vec3 c, float saturation) {
+  const float luma = glm::dot(c, vec3(0.2126f, 0.7152f, 0.0722f));
+  return glm::mix(vec3(luma), c, saturation);
+}
+
 Lights GatherLights(const World& world) {
   Lights l;
-  if (const RenderSettings* s = RenderSettings::Find(world)) l.ambient = vec3(s->ambientLight);
+  float saturation = 1.0f;
+  if (const RenderSettings* s = RenderSettings::Find(world)) {
+    saturation = std::clamp(s->lightSaturation, 0.0f, 1.0f);
+    l.ambient = Saturate(vec3(s->ambientLight), saturation);
+  }
   bool haveSun = false;
   for (const Light* light : world.FindObjectsOfType<Light>()) {
     if (!light->Enabled()) continue;
@@ -45,7 +55,7 @@ Lights GatherLights(const World& world) {
       if (haveSun) continue;
       haveSun = true;
       l.sunDir = light->transform().Forward();
-      l.sunColor = c;
+      l.sunColor = Saturate(c, saturation);
     } else if (l.pointCount < kMaxPointLights) {
       l.pointPos[l.pointCount] = vec4(light->transform().Position(), std::max(0.01f, light->range));
       l.pointColor[l.pointCount] = c;

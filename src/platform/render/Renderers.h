@@ -82,6 +82,10 @@ class RenderSettings : public Behaviour<RenderSettings> {
 
  public:
   vec4 ambientLight{0.4f, 0.4f, 0.45f, 1.0f};
+  // How much of their hue the ambient and the sun's colours keep when they
+  // light the scene: 1 as given, 0 grey of the same brightness. A little
+  // below 1 keeps coloured daylight from tinting every surface.
+  float lightSaturation = 1.0f;
   std::shared_ptr<Material> skybox;  // look Sky; empty: the cameras' background colour
 
   [[nodiscard]] static RenderSettings* Find(const World& world);
