@@ -39,12 +39,16 @@ mkdir -p build/asan
 tools/stress.sh 2 >build/asan/test-stress.log 2>&1 &
 stress=$!
 
-# The parsers of outside input are fuzzed for a bounded time.
+# The parsers of outside input are fuzzed for a bounded time, in the same
+# sanitizer build (only the fuzzers' own files and links are added).
 tools/fuzz.sh
 step "fuzzers done"
 cmake --preset ci
 cmake --build --preset ci
 step "ci build done"
+# New clang-tidy findings in what changed since tools/tidy/baseline.
+tools/check-tidy.sh build/ci
+step "lint checked"
 
 if ! wait "$stress"; then
   cat build/asan/test-stress.log
