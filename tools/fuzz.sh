@@ -2,8 +2,10 @@
 # Builds the fuzzers with clang's libFuzzer and runs each for a bounded time
 # (FUZZ_SECONDS each, default 10, so that the eleven together take about
 # two minutes) from its seed corpus. Exits non-zero when one finds a
-# crash; the input that did it is kept under build/fuzz/crashes/.
+# crash; the input that did it is kept under build/PRESET/crashes/.
 # Usage: tools/fuzz.sh [NAME...]   (all of them when none is named)
+# FUZZ_PRESET (default asan, the build the fault tests use too; fuzz is an
+# optimised build of the fuzzers alone, for long runs) picks the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-10}"
@@ -20,22 +22,24 @@ else
 fi
 targets=()
 for entry in "${chosen[@]}"; do targets+=("fuzz_${entry%%:*}"); done
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${targets[@]}"
-mkdir -p build/fuzz/crashes
+preset="${FUZZ_PRESET:-asan}"
+out="build/$preset"
+cmake --preset "$preset" >/dev/null
+cmake --build "$out" --target "${targets[@]}"
+mkdir -p "$out"/crashes
 passed=0 failed=0
 for entry in "${chosen[@]}"; do
   name=${entry%%:*} maxlen=${entry#*:}
-  work="build/fuzz/corpus/$name"
+  work="$out/corpus/$name"
   mkdir -p "$work"
   cp -n fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
-  if ./build/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len="$maxlen" -rss_limit_mb=4096 \
-       -print_final_stats=0 -artifact_prefix=build/fuzz/crashes/"$name"- "$work" >build/fuzz/"$name".log 2>&1; then
+  if ./"$out"/fuzz_"$name" -max_total_time="$seconds" -max_len="$maxlen" -rss_limit_mb=4096 \
+       -print_final_stats=0 -artifact_prefix="$out"/crashes/"$name"- "$work" >"$out"/"$name".log 2>&1; then
     echo "fuzz_$name: no crash in ${seconds}s ($(find "$work" -type f | wc -l) inputs)"
     passed=$((passed + 1))
   else
-    echo "fuzz_$name: FAILED, see build/fuzz/$name.log"
-    tail -n 30 build/fuzz/"$name".log
+    echo "fuzz_$name: FAILED, see $out/$name.log"
+    tail -n 30 "$out"/"$name".log
     failed=$((failed + 1))
   fi
 done

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer and UBSan (the asan
-# preset) and runs the fault tests under them: kills during saving, bad
-# saves, bad stamps and clock jumps, and the long stress of the room with
-# thousands of hearts, whose length in game minutes is the first argument
-# (default 60, an hour of play). Only the game and the fault tests are built
+# preset, clang, shared with the fuzzers of tools/fuzz.sh) and runs the
+# fault tests under them: kills during saving, bad saves, bad stamps and
+# clock jumps, and the long stress of the room with thousands of hearts,
+# whose length in game minutes is the first argument (default 60, an hour
+# of play). Only the game and the fault tests are built
 # (wumbles_fault_tests); the stress runs beside the other fault tests, in a
 # process of its own.
 #

@@ -4,8 +4,8 @@
 #
 # Laid out for a machine with two cores: the fault tests under the sanitizers
 # (single-threaded, the longest step) run in the background while the
-# fuzzers and the ci build use the cores, and CTest's summary stays the last
-# line. With ccache installed, compiles are cached between runs
+# fuzzers, the ci build and CTest use the cores, and CTest's summary stays
+# the last line. With ccache installed, compiles are cached between runs
 # (~/.cache/ccache); a first run on a machine gains nothing from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,18 +39,27 @@ mkdir -p build/asan
 tools/stress.sh 2 >build/asan/test-stress.log 2>&1 &
 stress=$!
 
-# The parsers of outside input are fuzzed for a bounded time.
+# The parsers of outside input are fuzzed for a bounded time, in the same
+# sanitizer build (only the fuzzers' own files and links are added).
 tools/fuzz.sh
 step "fuzzers done"
 cmake --preset ci
 cmake --build --preset ci
 step "ci build done"
+# New clang-tidy findings in what changed since tools/tidy/baseline.
+tools/check-tidy.sh build/ci
+step "lint checked"
 
-if ! wait "$stress"; then
-  cat build/asan/test-stress.log
-  echo "test: the fault tests under the sanitizers FAILED"
-  exit 1
-fi
+# CTest runs beside the fault tests, which are often still going (the heart
+# stress under the sanitizers is the longest step); its summary is repeated
+# after theirs so that it stays the last thing said.
+ctest_status=0
+ctest --preset ci -j "$(nproc)" --timeout 600 -E '^FaultStress\.' 2>&1 | tee build/ci/test-ctest.log || ctest_status=1
+step "CTest done"
+stress_status=0
+wait "$stress" || stress_status=1
 cat build/asan/test-stress.log
 step "fault tests under the sanitizers done"
-ctest --preset ci -j "$(nproc)" --timeout 600 -E '^FaultStress\.'
+if ((stress_status)); then echo "test: the fault tests under the sanitizers FAILED"; fi
+sed -n '/tests passed/,$p' build/ci/test-ctest.log
+((stress_status == 0 && ctest_status == 0))
