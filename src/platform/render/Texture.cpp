@@ -67,6 +67,16 @@ void FillChecker(std::vector<uint8_t>& pixels, int w, int h) {
       if (((x / block) + (y / block)) % 2 == 0) pixels[(static_cast<size_t>(y) * w + x) * 4 + 1] = 0;
 }
 
+// The game's pictures are PNG, and a download or a model may bring JPEG; stb
+// would also take PNM, BMP, GIF, TGA, PSD, PIC and HDR, and its PNM reader
+// runs past the end of a short file, so nothing else reaches it.
+bool IsPngOrJpeg(const uint8_t* bytes, size_t size) {
+  static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  static constexpr uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+  return (size >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes)) ||
+         (size >= sizeof kJpeg && std::equal(std::begin(kJpeg), std::end(kJpeg), bytes));
+}
+
 // Decodes a picture file into RGBA rows from the bottom; empty when it
 // could, else why not (unreadable, or no longer the size its header had).
 // Logs nothing, so that workers may run it.
@@ -94,6 +104,8 @@ std::string ReadPictureInfo(const std::string& path, int& w, int& h, int& n) {
     return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                  static_cast<int>(bytes.size()), &w, &h, &n) != 0;
   };
+  if (!IsPngOrJpeg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+    return "is neither a PNG nor a JPEG picture";
   if (info()) return {};
   if (static_cast<int64_t>(bytes.size()) < file->Size()) {
     bytes = file->ReadAll().value_or(std::string());
@@ -109,6 +121,7 @@ std::string DecodePicture(const uint8_t* bytes, size_t size, int maxSide, bool b
                           int& height, std::vector<uint8_t>& rgba) {
   width = height = 0;
   if (size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return "cannot be read";
+  if (!IsPngOrJpeg(bytes, size)) return "is neither a PNG nor a JPEG picture";
   int w = 0, h = 0, n = 0;
   const int length = static_cast<int>(size);
   if (!stbi_info_from_memory(bytes, length, &w, &h, &n))
