@@ -90,10 +90,15 @@ import json, os, sys
 build, work = sys.argv[1], sys.argv[2]
 root = os.getcwd()
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
+# The build's own folders stay where they are: the layers' include views
+# under the build link to the working tree's headers, and the baseline has
+# no build of its own.
+keep = os.path.abspath(build) + "/"
 for entry in entries:
     for key in ("command", "file"):
         if key in entry:
-            entry[key] = entry[key].replace(root + "/", work + "/base/")
+            text = entry[key].replace(keep, "\0")
+            entry[key] = text.replace(root + "/", work + "/base/").replace("\0", keep)
 json.dump(entries, open(os.path.join(work, "basebuild", "compile_commands.json"), "w"))
 EOF
 
@@ -103,7 +108,7 @@ tidy() {
   local root=$1 db=$2
   (cd "$root" && for f in "${files[@]}"; do [[ -f $f ]] && printf '%s\0' "$f"; done) |
     (cd "$root" && xargs -0 -r -n 1 -P "$jobs" clang-tidy -p "$db" --quiet --config-file="$PWD/.clang-tidy" \
-      --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option 2>/dev/null) |
+      --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true) |
     python3 -c '
 import os, re, sys
 root = sys.argv[1]
