@@ -13,7 +13,8 @@
 #                               and runs them beside the other builds)
 #
 # STRESS_BUILD_DIR (default build/asan) and STRESS_JOBS (default: ninja's
-# own choice) change where and how wide it builds.
+# own choice) change where and how wide it builds; STRESS_BUILT=1 skips the
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes="${1:-60}"
@@ -22,8 +23,13 @@ jobs=()
 if [[ -n "${STRESS_JOBS:-}" ]]; then jobs=(-j "$STRESS_JOBS"); fi
 
 started=$(date +%s)
-cmake --preset asan -B "$build" >/dev/null
-cmake --build "$build" --target wumbles wumbles_fault_tests "${jobs[@]}"
+# STRESS_BUILT=1: the build is known to be done (tools/test.sh has just made
+# it and configures the same folder for the fuzzers meanwhile: two configures
+# or two ninjas in one folder at once would trip over each other).
+if [[ "${STRESS_BUILT:-}" != 1 ]]; then
+  cmake --preset asan -B "$build" >/dev/null
+  cmake --build "$build" --target wumbles wumbles_fault_tests "${jobs[@]}"
+fi
 built=$(date +%s)
 echo "stress: built in $((built - started)) s"
 if [[ "$minutes" == --build ]]; then exit 0; fi

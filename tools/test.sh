@@ -36,7 +36,7 @@ fi
 tools/stress.sh --build
 step "sanitizer build done"
 mkdir -p build/asan
-tools/stress.sh 2 >build/asan/test-stress.log 2>&1 &
+STRESS_BUILT=1 tools/stress.sh 2 >build/asan/test-stress.log 2>&1 &
 stress=$!
 
 # The parsers of outside input are fuzzed for a bounded time, in the same
