@@ -1,6 +1,6 @@
 #include "book/ScrollSnap.h"
 
-#include "book/ZukanScript.h"
+#include "book/Ports.h"
 #include "platform/Log.h"
 #include "platform/ui/Canvas.h"
 #include "state/DataManager.h"
@@ -31,8 +31,8 @@ int32_t ScrollSnap::PageAfterFlick(int32_t index, int32_t count, float d) {
 void ScrollSnap::Start() {
   _ScrollRect = GetComponent<ScrollRect>();
   index = 0;
-  if (const ZukanScript* book = ZukanScript::Instance())
-    if (GameObject* group = book->WumbleClearGroup.get()) {
+  if (const BookDirector* book = BookDirector::Find())
+    if (GameObject* group = book->ClearGroupField().get()) {
       const DataManager* data = DataManager::Instance();
       group->SetActive(data && data->level > CLEAR_GROUP_LEVEL);
     }

@@ -1,6 +1,6 @@
 #include "book/SlideRotateWumble.h"
 
-#include "book/ZukanScript.h"
+#include "book/Ports.h"
 
 using namespace platform;
 
@@ -26,8 +26,8 @@ float SlideRotateWumble::ReturnStep(float heading) {
 }
 
 void SlideRotateWumble::Update() {
-  const ZukanScript* book = ZukanScript::Instance();
-  GameObject* model = book ? book->wumbleNow.get() : nullptr;
+  const BookDirector* book = BookDirector::Find();
+  GameObject* model = book ? book->ModelNowField().get() : nullptr;
   if (!model) return;
   const Input& input = Engine::Get().input;
   if (isSlide) {

@@ -1,9 +1,10 @@
 #include "book/ZukanBoxInfo.h"
 
 #include "book/ModelPicture.h"
-#include "book/ZukanScript.h"
+#include "book/Ports.h"
 #include "creatures/ChangeTex.h"
 #include "platform/ui/Graphics.h"
+#include "presentation/SystemManager.h"
 #include "state/DataManager.h"
 
 #include <fmt/format.h>
@@ -27,12 +28,23 @@ int32_t ZukanBoxInfo::FoundCount(int32_t no) {
   return data->wumbleFoundCount[static_cast<size_t>(no)];
 }
 
+std::string ZukanBoxInfo::WumbleName(int32_t no) {
+  const DataManager* data = DataManager::Instance();
+  if (!data || !data->wumbleData) return {};
+  const WumbleData& table = *data->wumbleData;
+  auto cell = [no](const std::vector<std::string>& cells) {
+    return no >= 0 && static_cast<size_t>(no) < cells.size() ? cells[static_cast<size_t>(no)] : std::string();
+  };
+  return SystemManager::StringTranslationText(cell(table.nameJa), cell(table.nameEn), cell(table.nameTw),
+                                              cell(table.nameCn));
+}
+
 void ZukanBoxInfo::Start() {
   GameObject& box = gameObject();
   const int32_t count = FoundCount(WumbleNo);
   if (count >= 1) {
-    SetChildText(box, "Name", ZukanScript::GetWumbleName(WumbleNo));
-    if (ZukanScript* book = ZukanScript::Instance()) book->RequestDress(*this);
+    SetChildText(box, "Name", WumbleName(WumbleNo));
+    if (BookDirector* book = BookDirector::Find()) book->RequestDress(*this);
   } else if (GameObject* model = myWumble.get()) {
     model->SetActive(false);
   }
@@ -55,7 +67,7 @@ void ZukanBoxInfo::DressModel() {
 
 void ZukanBoxInfo::DisplayDetail() {
   if (FoundCount(WumbleNo) < 1) return;
-  if (ZukanScript* book = ZukanScript::Instance()) book->DisplayWumble(WumbleNo);
+  if (BookDirector* book = BookDirector::Find()) book->DisplayWumble(WumbleNo);
 }
 
 void ZukanBoxInfo::RegisterMethods(MethodTable<ZukanBoxInfo>& t) {

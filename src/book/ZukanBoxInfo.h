@@ -27,6 +27,9 @@ class ZukanBoxInfo : public platform::Behaviour<ZukanBoxInfo> {
   void DressModel();
   [[nodiscard]] bool Dressed() const { return dressed; }
 
+  // The wumble's name in the language in use ("" past the table's end).
+  [[nodiscard]] static std::string WumbleName(int32_t no);
+
   // "No.007" for 7.
   [[nodiscard]] static std::string NumberText(int32_t no);
   // The found count of a wumble (0 when the game state is missing).

@@ -183,10 +183,7 @@ void ZukanScript::DeleteWumble() {
   Show(FoodTab, true);
 }
 
-std::string ZukanScript::GetWumbleName(int32_t num) {
-  return SystemManager::StringTranslationText(Cell(&WumbleData::nameJa, num), Cell(&WumbleData::nameEn, num),
-                                              Cell(&WumbleData::nameTw, num), Cell(&WumbleData::nameCn, num));
-}
+std::string ZukanScript::GetWumbleName(int32_t num) { return ZukanBoxInfo::WumbleName(num); }
 
 std::string ZukanScript::GetWumbleCaption(int32_t num) {
   return ConvertLineFeedText(SystemManager::StringTranslationText(

@@ -6,6 +6,7 @@
 // button and the back key lead back to the room; the back key first closes
 // what is open (the detail view, then the food list).
 
+#include "book/Ports.h"
 #include "platform/ui/Graphics.h"
 #include "state/SceneSingleton.h"
 
@@ -16,7 +17,7 @@
 class SlideRotateWumble;
 class ZukanBoxInfo;
 
-class ZukanScript : public SceneSingleton<ZukanScript> {
+class ZukanScript : public SceneSingleton<ZukanScript>, public BookDirector {
   WUMBLES_COMPONENT(ZukanScript)
 
  public:
@@ -55,7 +56,7 @@ class ZukanScript : public SceneSingleton<ZukanScript> {
   void ShowFoodScrollView(bool _sound);
   // Opens the detail view of wumble No; closes it again (not while the
   // model is being turned by the finger).
-  void DisplayWumble(int32_t No);
+  void DisplayWumble(int32_t No) override;
   void DeleteWumble();
 
   // The wumble's name and caption in the language in use.
@@ -68,7 +69,9 @@ class ZukanScript : public SceneSingleton<ZukanScript> {
 
   // A box whose model is still to be dressed; the boxes nearest the middle
   // of the screen are dressed first, one a frame.
-  void RequestDress(ZukanBoxInfo& box);
+  void RequestDress(ZukanBoxInfo& box) override;
+  [[nodiscard]] const platform::ObjectHandle& ClearGroupField() const override { return WumbleClearGroup; }
+  [[nodiscard]] const platform::ObjectHandle& ModelNowField() const override { return wumbleNow; }
   [[nodiscard]] size_t DressesWaiting() const { return dressQueue.size(); }
 
   static void RegisterMethods(platform::MethodTable<ZukanScript>& t);

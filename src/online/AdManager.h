@@ -5,17 +5,19 @@
 // AdProvider, which talks to the advertising SDK.
 
 #include "creatures/Ports.h"
+#include "online/AdProvider.h"
 #include "platform/Coroutine.h"
 #include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
 
-class AdProvider;
-
 enum class RewardType : int32_t { Wand = 0, Time = 1, Test = 2 };
 
-class AdManager : public SceneSingleton<AdManager>, public Banner, public WaitAdverts {
+class AdManager : public SceneSingleton<AdManager>,
+                  public Banner,
+                  public WaitAdverts,
+                  public AdProviderListener {
   WUMBLES_COMPONENT(AdManager)
 
  public:
@@ -52,6 +54,9 @@ class AdManager : public SceneSingleton<AdManager>, public Banner, public WaitAd
   // time of the offer, clearing canWacthMovie and hiding the rewarded-video
   // button) with a pop-up scale, or closes it with SE_duck4.
   void ShowMovieWindow();
+
+  void RewardedVideoLoaded(bool loaded) override { isLoadedReward = loaded; }
+  void RewardedVideoWatched() override { StartCoroutine(GetRewardSequence()); }
 
   static void RegisterMethods(platform::MethodTable<AdManager>& t);
 

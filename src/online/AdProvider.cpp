@@ -1,6 +1,5 @@
 #include "online/AdProvider.h"
 
-#include "online/AdManager.h"
 #include "platform/Log.h"
 #include "state/Ports.h"
 
@@ -130,15 +129,15 @@ void AdProvider::LoadRewardedAd() {
                          [self](const std::shared_ptr<RewardedAd>& ad, const std::optional<AdError>& error) {
                            AdProvider* provider = self.get();
                            if (!provider) return;
-                           AdManager* manager = provider->GetComponent<AdManager>();
+                           AdProviderListener* listener = provider->Listener();
                            if (!ad || error) {
                              Log::Error("リワード広告の読み込みに失敗しました with error : " +
                                         (error ? error->ToString() : std::string()));
-                             if (manager) manager->isLoadedReward = false;
+                             if (listener) listener->RewardedVideoLoaded(false);
                              return;
                            }
                            Log::Info("リワード広告の読み込みに成功 : " + ad->ResponseInfo());
-                           if (manager) manager->isLoadedReward = true;
+                           if (listener) listener->RewardedVideoLoaded(true);
                            provider->rewardedAd = ad;
                            provider->RegisterEventHandlers(ad);
                          });
@@ -177,8 +176,7 @@ void AdProvider::RegisterEventHandlers(const std::shared_ptr<RewardedAd>& ad) {
     if (!provider) return;
     if (provider->isCompletedVideo) {
       provider->isCompletedVideo = false;
-      if (AdManager* manager = provider->GetComponent<AdManager>())
-        manager->StartCoroutine(manager->GetRewardSequence());
+      if (AdProviderListener* listener = provider->Listener()) listener->RewardedVideoWatched();
       Log::Info("ここで報酬付与");
     } else {
       Log::Info("報酬は付与しない");
@@ -203,7 +201,7 @@ void AdProvider::ShowInterstitial() {
 
 void AdProvider::ShowRewardedAd() {
   if (rewardedAd && rewardedAd->CanShowAd()) {
-    if (AdManager* manager = GetComponent<AdManager>()) manager->isLoadedReward = false;
+    if (AdProviderListener* listener = Listener()) listener->RewardedVideoLoaded(false);
     const Ref<AdProvider> self(this);
     rewardedAd->Show([self](Reward reward) {
       Log::Info(fmt::format("リワード広告Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.type,

@@ -12,6 +12,17 @@
 #include <memory>
 #include <string>
 
+// What the provider tells the advert policy on its object (AdManager): a
+// rewarded video loaded or lost, and a video watched to its end and closed.
+class AdProviderListener {
+ public:
+  virtual void RewardedVideoLoaded(bool loaded) = 0;
+  virtual void RewardedVideoWatched() = 0;
+
+ protected:
+  ~AdProviderListener() = default;
+};
+
 class AdProvider : public platform::Behaviour<AdProvider> {
   WUMBLES_COMPONENT(AdProvider)
 
@@ -47,6 +58,8 @@ class AdProvider : public platform::Behaviour<AdProvider> {
   // The unit id of a kind: this build's (Android ids on the desktop) or the
   // network's test id in test mode.
   [[nodiscard]] std::string UnitId(platform::ads::AdKind kind, bool smart = false) const;
+
+  [[nodiscard]] AdProviderListener* Listener() const { return GetComponent<AdProviderListener>(); }
 
   std::shared_ptr<platform::ads::AdNetwork> network;
   bool ownsNetwork = false;

@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SystemManager.h"
-#include "room/MainScript.h"
 #include "room/MoveCamera.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
@@ -263,7 +262,7 @@ void ItemManager::OpenCloseItemWindow(bool isOpen) {
     return;
   }
   window->SetActive(isOpen);
-  MainScript* main = MainScript::Instance();
+  RoomMainPanel* main = RoomMainPanel::Find();
   AdManager* ads = AdManager::Instance();
   Camera* camera = Camera::Main(gameObject().GetWorld());
   BlurEffect* blur = camera ? camera->GetComponent<BlurEffect>() : nullptr;
@@ -281,12 +280,12 @@ void ItemManager::OpenCloseItemWindow(bool isOpen) {
     Tint(wandImage, canUseWand ? WHITE : GREY);
     Tint(goldCompassImage, WHITE);
     Tint(goldWandImage, WHITE);
-    if (main && ShownNow(main->MovieWindow) && ads) ads->ShowMovieWindow();
-    if (main) SetShown(main->MainPanel, false);
+    if (main && ShownNow(main->MovieWindowField()) && ads) ads->ShowMovieWindow();
+    if (main) SetShown(main->MainPanelField(), false);
     if (blur) blur->SetEnabled(true);
     if (ads) ads->HideBanner();
   } else {
-    if (main) SetShown(main->MainPanel, true);
+    if (main) SetShown(main->MainPanelField(), true);
     if (blur) blur->SetEnabled(false);
     if (ads) ads->ShowBanner();
   }

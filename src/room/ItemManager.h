@@ -12,6 +12,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "room/Ports.h"
 #include "state/ProbabilityCalclator.h"
 #include "state/SceneSingleton.h"
 #include "world/Ports.h"

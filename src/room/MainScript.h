@@ -11,6 +11,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/Ports.h"
+#include "room/Ports.h"
 #include "state/Ports.h"
 #include "state/SceneSingleton.h"
 
@@ -24,7 +25,8 @@
 class MainScript : public SceneSingleton<MainScript>,
                    public RoomScreen,
                    public RoomQuitPanel,
-                   public RoomAdPanels {
+                   public RoomAdPanels,
+                   public RoomMainPanel {
   WUMBLES_COMPONENT(MainScript)
 
  public:
@@ -60,6 +62,7 @@ class MainScript : public SceneSingleton<MainScript>,
   platform::ObjectHandle CreditWindow;
   platform::ObjectHandle IntersAdPanel;  // the notice around an interstitial
   [[nodiscard]] const platform::ObjectHandle& MovieWindowField() const override { return MovieWindow; }
+  [[nodiscard]] const platform::ObjectHandle& MainPanelField() const override { return MainPanel; }
   [[nodiscard]] const platform::ObjectHandle& RewardAdsBtnField() const override { return RewardAdsBtn; }
   [[nodiscard]] const platform::ObjectHandle& IntersAdPanelField() const override { return IntersAdPanel; }
   // Indexed by the "KEY_LANGUAGE" value 1 to 4; slot 0 belongs to no language.

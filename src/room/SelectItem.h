@@ -6,14 +6,39 @@
 // state) and a child "SoldOut".
 
 #include "platform/Object.h"
+#include "platform/ui/Graphics.h"
+#include "state/Ports.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+// What an offer needs of the shop it stands in (ShopScript implements it).
+class ShopCounter : public Port<ShopCounter> {
+ public:
+  static constexpr const char* kPortOwner = "ShopScript";
+  // The name of the offer selected now; empty when none is.
+  [[nodiscard]] virtual const std::string& SelectedItemName() const = 0;
+  // Called by an offer when it is selected.
+  virtual void SpeakAboutItem(const std::string& name, int32_t price, int32_t novelNo,
+                              std::shared_ptr<platform::ui::Sprite> image, int32_t category,
+                              int32_t rank) = 0;
+
+ protected:
+  ~ShopCounter() = default;
+};
 
 class SelectItem : public platform::Behaviour<SelectItem> {
   WUMBLES_COMPONENT(SelectItem)
 
  public:
+  // Item categories.
+  static constexpr int32_t CATEGORY_COMPASS = 1;
+  static constexpr int32_t CATEGORY_WAND = 2;
+  // Colours of an offer's picture: grey when sold out or not selected.
+  static constexpr platform::vec4 GREY{124.0f / 255.0f, 124.0f / 255.0f, 124.0f / 255.0f, 1.0f};
+  static constexpr platform::vec4 WHITE{1.0f};
+
   std::string thisName;  // shown to the player; also the offer's identity
   int32_t thisPrice = 0;
   int32_t thisNovelNo = 0;              // first row of its description in the explanation table
@@ -24,6 +49,9 @@ class SelectItem : public platform::Behaviour<SelectItem> {
   void Start() override;
   // The offer's own button.
   void OnSelectThisItem();
+
+  // The saved rank of a category (0 for any other category).
+  [[nodiscard]] static int32_t SavedRank(int32_t category);
 
   void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<SelectItem>& t);

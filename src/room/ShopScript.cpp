@@ -372,18 +372,6 @@ void ShopScript::BackToRoom() {
 
 // ------------------------------------------------------------ helpers
 
-int32_t ShopScript::SavedRank(int32_t category) {
-  const SettingsStore& store = Engine::Get().store();
-  switch (category) {
-    case CATEGORY_COMPASS:
-      return store.GetInt(DataManager::KEY_COMPASS_RANK);
-    case CATEGORY_WAND:
-      return store.GetInt(DataManager::KEY_WAND_RANK);
-    default:
-      return 0;
-  }
-}
-
 GameObject* ShopScript::Offer(int32_t category, int32_t rank) const {
   if (rank < 1 || rank > MAX_RANK) return nullptr;
   const ObjectHandle* compass[] = {&compass1, &compass2, &compass3};

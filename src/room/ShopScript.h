@@ -10,19 +10,20 @@
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphics.h"
+#include "room/SelectItem.h"
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class ShopScript : public SceneSingleton<ShopScript> {
+class ShopScript : public SceneSingleton<ShopScript>, public ShopCounter {
   WUMBLES_COMPONENT(ShopScript)
 
  public:
   // Item categories.
-  static constexpr int32_t CATEGORY_COMPASS = 1;
-  static constexpr int32_t CATEGORY_WAND = 2;
+  static constexpr int32_t CATEGORY_COMPASS = SelectItem::CATEGORY_COMPASS;
+  static constexpr int32_t CATEGORY_WAND = SelectItem::CATEGORY_WAND;
   static constexpr int32_t MAX_RANK = 3;
 
   // Rows of the explanation table.
@@ -38,8 +39,8 @@ class ShopScript : public SceneSingleton<ShopScript> {
   static constexpr int32_t DESCRIPTION_ROWS = 10;
 
   // Colours of an offer's picture and of the tabs.
-  static constexpr platform::vec4 GREY{124.0f / 255.0f, 124.0f / 255.0f, 124.0f / 255.0f, 1.0f};
-  static constexpr platform::vec4 WHITE{1.0f};
+  static constexpr platform::vec4 GREY = SelectItem::GREY;
+  static constexpr platform::vec4 WHITE = SelectItem::WHITE;
   static constexpr platform::vec4 TAB_HIDDEN{1.0f, 1.0f, 1.0f, 200.0f / 255.0f};
 
   platform::Ref<platform::ui::Text> pointText, levelText;
@@ -66,9 +67,9 @@ class ShopScript : public SceneSingleton<ShopScript> {
   // The tabs' actions; _sound plays the switch sound.
   void ShowCompass(bool _sound);
   void ShowWand(bool _sound);
-  // Called by an offer when it is selected.
+  [[nodiscard]] const std::string& SelectedItemName() const override { return itemName; }
   void SpeakAboutItem(const std::string& name, int32_t price, int32_t novelNo,
-                      std::shared_ptr<platform::ui::Sprite> image, int32_t category, int32_t rank);
+                      std::shared_ptr<platform::ui::Sprite> image, int32_t category, int32_t rank) override;
   // Named by a description's last row: owned, short of points, or can pay.
   void CheckPrice();
   // Named by the "can pay" rows: opens the dialog for the selection.
@@ -82,7 +83,7 @@ class ShopScript : public SceneSingleton<ShopScript> {
   void ItemGrayOut();
 
   // The saved rank of a category (0 for any other category).
-  [[nodiscard]] static int32_t SavedRank(int32_t category);
+  [[nodiscard]] static int32_t SavedRank(int32_t category) { return SelectItem::SavedRank(category); }
   // The offer object of a category and rank, or null.
   [[nodiscard]] platform::GameObject* Offer(int32_t category, int32_t rank) const;
   // The dialog's line for a price in the language in use.

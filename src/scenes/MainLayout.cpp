@@ -574,19 +574,6 @@ void BuildOverlay(Builder& b, MainLayout& m) {
   m.Money2D = &coin;
 }
 
-const char* PictureLanguage(int languageNo) {
-  switch (languageNo) {
-    case 2:
-      return "en";
-    case 3:
-      return "tw";
-    case 4:
-      return "cn";
-    default:
-      return "ja";
-  }
-}
-
 MainLayout BuildMainLayout(World& world, int languageNo) {
   Builder b(world, languageNo);
   MainLayout m;

@@ -144,10 +144,6 @@ struct MainLayout {
 // text sizes are given for one 640 wide.
 inline constexpr float STORY_FONT_SCALE = 360.0f / 640.0f;
 
-// The language suffix of the pictures with words for a "KEY_LANGUAGE"
-// value: 1 "ja", 2 "en", 3 "tw", 4 "cn"; anything else "ja".
-[[nodiscard]] const char* PictureLanguage(int languageNo);
-
 namespace layout {
 class Builder;
 }

@@ -8,11 +8,29 @@
 #include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
-#include "scenes/MainLayout.h"
 
 #include <fmt/format.h>
 
 #include <string>
+
+namespace scenes {
+
+// The language suffix of the pictures with words for a "KEY_LANGUAGE"
+// value: 1 "ja", 2 "en", 3 "tw", 4 "cn"; anything else "ja".
+[[nodiscard]] inline const char* PictureLanguage(int languageNo) {
+  switch (languageNo) {
+    case 2:
+      return "en";
+    case 3:
+      return "tw";
+    case 4:
+      return "cn";
+    default:
+      return "ja";
+  }
+}
+
+}  // namespace scenes
 
 namespace scenes::layout {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/SystemManager.h"
-#include "story/TutorialScript.h"
+#include "story/Ports.h"
 #include "world/RoomView.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void SetMarkAlpha(GameObject* mark, float alpha) {
 
 // The director answers by name the steps the camera reports.
 void TellDirector(const char* step, const CallArg& arg = {}) {
-  if (TutorialScript* director = TutorialScript::Instance()) director->gameObject().SendMessage(step, arg);
+  if (TutorialDirector* director = TutorialDirector::Find()) director->Tell(step, arg);
 }
 
 }  // namespace

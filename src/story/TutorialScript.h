@@ -10,12 +10,13 @@
 #include "platform/ui/Graphics.h"
 #include "state/Ports.h"
 #include "state/SceneSingleton.h"
+#include "story/Ports.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class TutorialScript : public SceneSingleton<TutorialScript>, public TutorialScreen {
+class TutorialScript : public SceneSingleton<TutorialScript>, public TutorialScreen, public TutorialDirector {
   WUMBLES_COMPONENT(TutorialScript)
 
  public:
@@ -28,6 +29,10 @@ class TutorialScript : public SceneSingleton<TutorialScript>, public TutorialScr
   void ShowPoints(const std::string& shown) override {
     if (platform::ui::Text* text = pointText.get()) text->text = shown;
   }
+  void Tell(std::string_view step, const platform::CallArg& arg) override {
+    gameObject().SendMessage(step, arg);
+  }
+  void EndHandLesson() override { isHandTutorial = false; }
   int32_t playCount = 0;
   platform::ObjectHandle MainCameraParent;  // carries TutorialMoveCamera
   platform::ObjectHandle NovelBox;

@@ -7,8 +7,8 @@
 #include "platform/ui/RectTransform.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SystemManager.h"
+#include "story/Ports.h"
 #include "story/TutorialMoveCamera.h"
-#include "story/TutorialScript.h"
 
 using namespace platform;
 
@@ -42,13 +42,7 @@ void TurnOnce(TutorialCharacterMotion& motion, float direction) {
 
 // The director answers by name the steps the taps report.
 void TellDirector(const char* step) {
-  if (TutorialScript* director = TutorialScript::Instance()) director->gameObject().SendMessage(step);
-}
-
-// The hold-and-slide lesson is over once the wumble is found again.
-template <typename Director>
-void EndHandLesson(Director& director) {
-  if constexpr (requires { director.isHandTutorial = false; }) director.isHandTutorial = false;
+  if (TutorialDirector* director = TutorialDirector::Find()) director->Tell(step, {});
 }
 
 }  // namespace
@@ -146,7 +140,7 @@ void TutorialTouchManager::TouchWumble() {
     case 6:  // found again
       LookAtCam();
       Play(&SoundManager::SE_duck1);
-      if (TutorialScript* director = TutorialScript::Instance()) EndHandLesson(*director);
+      if (TutorialDirector* director = TutorialDirector::Find()) director->EndHandLesson();
       TellDirector("Found2ndWumble");
       break;
     case 7:
