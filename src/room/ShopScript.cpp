@@ -1,5 +1,6 @@
 #include "room/ShopScript.h"
 
+#include "creatures/GodFigure.h"
 #include "creatures/GodFloatSky.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -16,10 +17,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr const char* HEAD_BONE = "metarig/hips/spine/neck/head";
-constexpr const char* HIPS_BONE = "metarig/hips";
-constexpr const char* HAND_BONE = "metarig/hips/spine/shoulder_R/upper_arm_R/forearm_R";
 
 void Show(const ObjectHandle& h, bool on) {
   if (GameObject* o = h.get()) o->SetActive(on);
@@ -55,16 +52,6 @@ void ScaleOver(const ObjectHandle& h, vec3 scale, float seconds) {
   opt.time = seconds;
   opt.isLocal = true;
   Engine::Get().tweens.ScaleTo(*o, scale, opt);
-}
-
-// The body renderer of a figure or part ("BODY", or the object itself).
-MeshRenderer* BodyOf(GameObject& o) {
-  GameObject* body = o.name == "BODY" ? &o : o.FindDescendant("BODY");
-  return body ? body->GetComponent<MeshRenderer>() : nullptr;
-}
-
-void Retexture(GameObject& o, const std::shared_ptr<Texture>& tex) {
-  if (MeshRenderer* r = BodyOf(o)) r->GetMaterial().mainTexture = tex;
 }
 
 }  // namespace
@@ -146,30 +133,7 @@ void ShopScript::BuildGod() {
   const GameObject* model = godModel.get();
   if (!model) return;
   World& world = gameObject().GetWorld();
-  GameObject& god = world.Instantiate(*model, nullptr);
-  god.name = "GOD";
-  god.SetActive(true);
-  Retexture(god, godTex);
-  const struct {
-    const ObjectHandle* part;
-    const char* bone;
-    bool golden;
-  } parts[] = {{&godHead, HEAD_BONE, true},
-               {&godFace, HEAD_BONE, false},
-               {&godBody, HIPS_BONE, true},
-               {&godHand, HAND_BONE, false}};
-  for (const auto& p : parts) {
-    const GameObject* part = p.part->get();
-    if (!part) continue;
-    GameObject& copy = world.Instantiate(*part, nullptr);
-    GameObject* bone = god.FindChild(p.bone);
-    copy.SetParent(bone ? bone : &god, true);
-    copy.transform.SetPosition(god.transform.Position());
-    copy.transform.SetLocalScale(vec3(1.0f));
-    MeshRenderer* r = BodyOf(copy);
-    if (p.golden && r && gold) r->sharedMaterial = gold->Clone();
-    Retexture(copy, godTex);
-  }
+  GameObject& god = BuildGodFigure(world, *model, {godHead, godFace, godBody, godHand}, godTex, gold);
   god.transform.SetLocalScale(vec3(0.7f));
   god.transform.SetPosition({0.2f, -0.04f, 0.0f});
   god.AddComponent<GodFloatSky>().floatValue = 0.02f;

@@ -12,6 +12,7 @@
 #include "scenes/SceneCommon.h"
 #include "state/DataTables.h"
 #include "story/LastChoiceAnswers.h"
+#include "story/TextManager.h"
 
 #include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
@@ -407,8 +408,7 @@ void BuildPanels(Builder& b, MainLayout& m) {
       auto& label = b.Label("Text", &btn, names[lang], 17, vec2(124.0f, 40.0f), vec2(0.0f, 2.0f));
       label.bold = true;
       // Each language's name in its own design of the face.
-      if (lang == 3) label.font = text::Font::Bundled(text::Font::Face::TraditionalChinese);
-      if (lang == 4) label.font = text::Font::Bundled(text::Font::Face::SimplifiedChinese);
+      UseLanguageFace(label, lang);
       m.Btn_Language[static_cast<size_t>(lang)] = &btn;
     }
     m.active_lang = Sprite::Load(b.File("settings/lang_btn_active"), kPillBorder);
@@ -465,8 +465,7 @@ void BuildPanels(Builder& b, MainLayout& m) {
     label.resizeTextForBestFit = true;
     label.resizeTextMinSize = 12;
     label.resizeTextMaxSize = 18;
-    if (languageNo == 3) label.font = text::Font::Bundled(text::Font::Face::TraditionalChinese);
-    if (languageNo == 4) label.font = text::Font::Bundled(text::Font::Face::SimplifiedChinese);
+    UseLanguageFace(label, languageNo);
     m.lastChoiceBtn[static_cast<size_t>(i)] = &btn;
   }
   m.LastChoiceWindow->SetActive(false);
@@ -572,6 +571,20 @@ void BuildOverlay(Builder& b, MainLayout& m) {
     Builder::Picture(coin, b.File("ending/coin")).raycastTarget = false;
   }
   m.Money2D = &coin;
+}
+
+void WireTextBox(TextManager& text, const MainLayout& m, int languageNo) {
+  text.NovelPanel = m.NovelPanel;
+  text.NovelName_satoko = m.NovelName_satoko;
+  text.NovelName_god = m.NovelName_god;
+  text.NovelArrow = m.NovelArrow;
+  text.NovelText = m.NovelText;
+  text.NovelBackground = m.NovelBackground;
+  text.fontScale = STORY_FONT_SCALE;
+  text.God_BG = m.God_BG;
+  text.Satoko_BG = m.Satoko_BG;
+  text.Other_BG = m.Other_BG;
+  text.foreignFont = LanguageFont(languageNo);
 }
 
 MainLayout BuildMainLayout(World& world, int languageNo) {

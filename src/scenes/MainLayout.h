@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class TextManager;
+
 namespace scenes {
 
 // Every element the room's managers hold, as built. Names in comments are
@@ -147,6 +149,10 @@ inline constexpr float STORY_FONT_SCALE = 360.0f / 640.0f;
 namespace layout {
 class Builder;
 }
+
+// Gives the story's text box manager the box that BuildTextBox made, with
+// the story's face for languageNo; the caller sets its mode.
+void WireTextBox(TextManager& text, const MainLayout& m, int languageNo);
 
 // Pieces the tutorial builds as the room does: the first-run marks (hand,
 // slide, hold, here), the text box, and the overlay with its marks and the

@@ -212,19 +212,7 @@ void BuildMain(World& world) {
   main.IntersAdPanel = ui.IntersAdPanel;
 
   auto& text = managers.AddComponent<TextManager>();
-  text.NovelPanel = ui.NovelPanel;
-  text.NovelName_satoko = ui.NovelName_satoko;
-  text.NovelName_god = ui.NovelName_god;
-  text.NovelArrow = ui.NovelArrow;
-  text.NovelText = ui.NovelText;
-  text.NovelBackground = ui.NovelBackground;
-  text.fontScale = STORY_FONT_SCALE;
-  text.God_BG = ui.God_BG;
-  text.Satoko_BG = ui.Satoko_BG;
-  text.Other_BG = ui.Other_BG;
-  text.foreignFont = text::Font::Bundled(PictureLanguageNo() == 3   ? text::Font::Face::TraditionalChinese
-                                         : PictureLanguageNo() == 4 ? text::Font::Face::SimplifiedChinese
-                                                                    : text::Font::Face::Japanese);
+  WireTextBox(text, ui, PictureLanguageNo());
 
   managers.AddComponent<ItemManager>();
 

@@ -69,12 +69,6 @@ std::string OfferName(int32_t category, int32_t rank, int languageNo) {
   }
 }
 
-std::shared_ptr<text::Font> FontFor(int languageNo) {
-  return text::Font::Bundled(languageNo == 3   ? text::Font::Face::TraditionalChinese
-                             : languageNo == 4 ? text::Font::Face::SimplifiedChinese
-                                               : text::Font::Face::Japanese);
-}
-
 GameObject* PartTemplate(World& world, const std::string& resource) {
   auto model = Engine::Get().resources.Load<ModelData>(resource);
   return model ? &CreateModelTemplate(world, model, RenderedModelOptions(false)) : nullptr;
@@ -113,7 +107,7 @@ GameObject& BuildOffer(Builder& b, GameObject& box, const ShopOffer& offer, int 
   GameObject& picture = b.Box("BackGround", &row, vec2(55.0f, 66.0f), kCenter, vec2(-88.0f, 0.0f));
   Builder::Picture(picture, Builder::File(fmt::format("shop/offer_{}_{}", kind, offer.rank))).raycastTarget =
       false;
-  const std::shared_ptr<text::Font> font = FontFor(languageNo);
+  const std::shared_ptr<text::Font> font = LanguageFont(languageNo);
   Text& name = b.Label("Name", &row, OfferName(offer.category, offer.rank, languageNo), 15,
                        vec2(164.0f, 30.0f), vec2(34.0f, 14.0f), kInk, TextAnchor::MiddleLeft);
   name.bold = true;
@@ -188,7 +182,7 @@ ShopLayout BuildShopLayout(World& world, int languageNo) {
       false;
   Text& line = b.Label("Text", &item, "", 18, vec2(270.0f, 30.0f), vec2(0.0f, -24.0f));
   line.bold = true;
-  line.font = FontFor(languageNo);
+  line.font = LanguageFont(languageNo);
   s.ExchangeBtn = &b.DialogButton("ExchangeBtn", &item, b.Words("shop/btn_exchange"), true);
   s.CancelBtn = &b.DialogButton("CancelBtn", &item, b.Words("shop/btn_cancel"), false);
   s.ConfirmExchnage->SetActive(false);
@@ -278,17 +272,7 @@ void BuildShop(World& world) {
   GameObject& common = world.CreateObject("Common");
   auto& text = common.AddComponent<TextManager>();
   text.textMode = TextMode::Explain;
-  text.NovelPanel = m.NovelPanel;
-  text.NovelName_satoko = m.NovelName_satoko;
-  text.NovelName_god = m.NovelName_god;
-  text.NovelArrow = m.NovelArrow;
-  text.NovelText = m.NovelText;
-  text.NovelBackground = m.NovelBackground;
-  text.fontScale = STORY_FONT_SCALE;
-  text.God_BG = m.God_BG;
-  text.Satoko_BG = m.Satoko_BG;
-  text.Other_BG = m.Other_BG;
-  text.foreignFont = FontFor(languageNo);
+  WireTextBox(text, m, languageNo);
   auto& script = common.AddComponent<ShopScript>();
   script.pointText = ui.pointText;
   script.levelText = ui.levelText;

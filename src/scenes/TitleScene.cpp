@@ -156,8 +156,7 @@ void BuildTitle(World& world) {
     btn.AddComponent<Button>();
     auto& label = b.Label("Text", &btn, names[lang], 19, vec2(150.0f, 46.0f), vec2(0.0f, 2.0f));
     label.bold = true;
-    if (lang == 3) label.font = text::Font::Bundled(text::Font::Face::TraditionalChinese);
-    if (lang == 4) label.font = text::Font::Bundled(text::Font::Face::SimplifiedChinese);
+    UseLanguageFace(label, lang);
     OnClick(btn, system.Handle(), "ChangeLanguage", lang);
   }
   GameObject& close = b.CloseRound("LanguageCloseBtn", &window);

@@ -198,19 +198,7 @@ void BuildTutorial(World& world) {
   GameObject& common = world.CreateObject("Common");
   auto& text = common.AddComponent<TextManager>();
   text.textMode = TextMode::Tutorial;
-  text.NovelPanel = m.NovelPanel;
-  text.NovelName_satoko = m.NovelName_satoko;
-  text.NovelName_god = m.NovelName_god;
-  text.NovelArrow = m.NovelArrow;
-  text.NovelText = m.NovelText;
-  text.NovelBackground = m.NovelBackground;
-  text.fontScale = STORY_FONT_SCALE;
-  text.God_BG = m.God_BG;
-  text.Satoko_BG = m.Satoko_BG;
-  text.Other_BG = m.Other_BG;
-  text.foreignFont = text::Font::Bundled(languageNo == 3   ? text::Font::Face::TraditionalChinese
-                                         : languageNo == 4 ? text::Font::Face::SimplifiedChinese
-                                                           : text::Font::Face::Japanese);
+  WireTextBox(text, m, languageNo);
   auto& script = common.AddComponent<TutorialScript>();
   script.pointText = m.pointText;
   script.MainCameraParent = &rig;

@@ -38,6 +38,13 @@ using namespace platform;
 using namespace platform::ui;
 using text::TextAnchor;
 
+// A label in a language's own design of the face: the Chinese ones draw
+// with theirs, Japanese and English keep the label's face.
+inline void UseLanguageFace(Text& label, int languageNo) {
+  if (languageNo == 3) label.font = text::Font::Bundled(text::Font::Face::TraditionalChinese);
+  if (languageNo == 4) label.font = text::Font::Bundled(text::Font::Face::SimplifiedChinese);
+}
+
 // Anchors of the screen's edges and corners (anchorMin = anchorMax).
 inline constexpr platform::vec2 kCenter{0.5f, 0.5f};
 inline constexpr platform::vec2 kTop{0.5f, 1.0f};

@@ -1,6 +1,7 @@
 #include "story/TutorialScript.h"
 
 #include "creatures/CharacterMotion.h"
+#include "creatures/GodFigure.h"
 #include "creatures/GodFloatSky.h"
 #include "creatures/TutorialCharacterMotion.h"
 #include "platform/Camera.h"
@@ -61,32 +62,6 @@ void SetAmbient(float r, float g, float b) {
 }
 
 GameObject* Named(const char* name) { return Engine::Get().world.Find(name); }
-
-// The body renderer of a figure or part ("BODY", or the object itself).
-MeshRenderer* BodyOf(GameObject& o) {
-  GameObject* body = o.name == "BODY" ? &o : o.FindDescendant("BODY");
-  return body ? body->GetComponent<MeshRenderer>() : nullptr;
-}
-
-void Retexture(GameObject& o, const std::shared_ptr<Texture>& tex) {
-  if (MeshRenderer* r = BodyOf(o)) r->GetMaterial().mainTexture = tex;
-}
-
-// A copy of a part template on a bone of figure, at the figure's position.
-GameObject* Attach(GameObject& figure, const ObjectHandle& part, const char* bone) {
-  const GameObject* model = part.get();
-  if (!model) return nullptr;
-  GameObject& copy = figure.GetWorld().Instantiate(*model, nullptr);
-  GameObject* at = figure.FindChild(bone);
-  copy.SetParent(at ? at : &figure, true);
-  copy.transform.SetPosition(figure.transform.Position());
-  copy.transform.SetLocalScale(vec3(1.0f));
-  return &copy;
-}
-
-constexpr const char* HEAD_BONE = "metarig/hips/spine/neck/head";
-constexpr const char* HIPS_BONE = "metarig/hips";
-constexpr const char* HAND_BONE = "metarig/hips/spine/shoulder_R/upper_arm_R/forearm_R";
 
 }  // namespace
 
@@ -303,13 +278,13 @@ void TutorialScript::CreateHaramaki() {
   GameObject& wumble = world.Instantiate(*model, nullptr);
   wumble.name = "WUMBLE";
   wumble.SetActive(true);
-  Retexture(wumble, haramakiTex);
+  RetextureFigure(wumble, haramakiTex);
   if (auto* old = wumble.GetComponent<CharacterMotion>()) world.Destroy(*old);
   auto& motion = wumble.AddComponent<TutorialCharacterMotion>();
   motion.myWumbleNo = 1;
   motion.myWumbleHeart = 9;
   motion.myWumblePower = 3;
-  Attach(wumble, haramakiHead, HEAD_BONE);
+  AttachPart(wumble, haramakiHead, FIGURE_HEAD_BONE);
   wumble.transform.SetPosition({0.15f, 1.44f, 0.33f});
   wumble.transform.SetEulerAngles({0.0f, 172.0f, 0.0f});
 }
@@ -417,27 +392,9 @@ void TutorialScript::CreateGod() {
   const GameObject* model = godModel.get();
   if (!model) return;
   World& world = gameObject().GetWorld();
-  GameObject& god = world.Instantiate(*model, nullptr);
-  god.name = "GOD";
-  god.SetActive(true);
+  GameObject& god = BuildGodFigure(world, *model, {godHead, godFace, godBody, godHand}, godTex, gold);
   GOD = &god;
-  Retexture(god, godTex);
   if (auto* old = god.GetComponent<CharacterMotion>()) world.Destroy(*old);
-  const struct {
-    const ObjectHandle* part;
-    const char* bone;
-    bool golden;
-  } parts[] = {{&godHead, HEAD_BONE, true},
-               {&godFace, HEAD_BONE, false},
-               {&godBody, HIPS_BONE, true},
-               {&godHand, HAND_BONE, false}};
-  for (const auto& p : parts) {
-    GameObject* copy = Attach(god, *p.part, p.bone);
-    if (!copy) continue;
-    MeshRenderer* r = BodyOf(*copy);
-    if (p.golden && r && gold) r->sharedMaterial = gold->Clone();
-    Retexture(*copy, godTex);
-  }
   god.transform.SetLocalScale(vec3(2.0f));
   god.transform.SetPosition({2.2f, 3.23f, 0.2f});
   god.transform.SetEulerAngles({20.0f, -105.0f, 4.0f});
