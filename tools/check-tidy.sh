@@ -90,15 +90,27 @@ import json, os, sys
 build, work = sys.argv[1], sys.argv[2]
 root = os.getcwd()
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
-# The build's own folders stay where they are: the layers' include views
-# under the build link to the working tree's headers, and the baseline has
-# no build of its own.
+# The build's own folders stay where they are, but for the layers' include
+# views: those link to the working tree's headers, so the baseline gets
+# views of its own that link to its headers.
 keep = os.path.abspath(build) + "/"
+views = os.path.join(keep, "layers")
+base_views = os.path.join(work, "baselayers")
+for top, dirs, _ in os.walk(views):
+    for d in dirs:
+        link = os.path.join(top, d)
+        if os.path.islink(link):
+            target = os.path.relpath(os.path.realpath(link), root)
+            mirror = os.path.join(base_views, os.path.relpath(link, views))
+            os.makedirs(os.path.dirname(mirror), exist_ok=True)
+            os.symlink(os.path.join(work, "base", target), mirror)
+    dirs[:] = [d for d in dirs if not os.path.islink(os.path.join(top, d))]
 for entry in entries:
     for key in ("command", "file"):
         if key in entry:
-            text = entry[key].replace(keep, "\0")
-            entry[key] = text.replace(root + "/", work + "/base/").replace("\0", keep)
+            text = entry[key].replace(views + "/", "\1").replace(keep, "\0")
+            text = text.replace(root + "/", work + "/base/")
+            entry[key] = text.replace("\0", keep).replace("\1", base_views + "/")
 json.dump(entries, open(os.path.join(work, "basebuild", "compile_commands.json"), "w"))
 EOF
 
@@ -111,12 +123,15 @@ tidy() {
       --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true) |
     python3 -c '
 import os, re, sys
-root = sys.argv[1]
+root = os.path.realpath(sys.argv[1])
 seen = set()
 for line in sys.stdin:
     m = re.match(r"^(/[^:]+):(\d+):\d+: (?:warning|error): (.*) \[([^\]]+)\]$", line.rstrip("\n"))
     if m:
-        seen.add((os.path.relpath(m.group(1), root), m.group(2), m.group(3), m.group(4)))
+        # A header read through an include view is named by the file it
+        # links to, so both ends name it alike.
+        path = os.path.relpath(os.path.realpath(m.group(1)), root)
+        seen.add((path, m.group(2), m.group(3), m.group(4)))
 counts = {}
 for path, _, message, check in seen:
     key = f"{path}: {message} [{check}]"

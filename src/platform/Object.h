@@ -151,6 +151,15 @@ class ReferenceMap {
   void Remap(Ref<T>& r) const {
     r = Map(r);
   }
+  // Any field of a component: a handle, a reference, or an array or vector
+  // of them is remapped; anything else is left as it is.
+  template <typename T>
+  void RemapField(T& field) const {
+    if constexpr (requires { Remap(field); })
+      Remap(field);
+    else if constexpr (requires { Remap(*field.begin()); })
+      for (auto& item : field) Remap(item);
+  }
 
  private:
   friend class World;
@@ -248,6 +257,15 @@ class Behaviour : public Base {
       return true;
     }
     return Base::CallMethod(name, arg);
+  }
+  // A component that lists its scene fields (platform/Fields.h) has them
+  // remapped without writing this out.
+  void RemapReferences(const ReferenceMap& map) override {
+    if constexpr (requires { Derived::kHasSceneFields; })
+      Derived::VisitSceneFields(static_cast<Derived&>(*this),
+                                [&map](std::string_view, auto& field) { map.RemapField(field); });
+    else
+      Base::RemapReferences(map);
   }
   [[nodiscard]] std::vector<std::string> MethodNames() const override {
     auto names = Base::MethodNames();

@@ -58,11 +58,6 @@ int32_t SelectItem::SavedRank(int32_t category) {
   }
 }
 
-void SelectItem::RemapReferences(const ReferenceMap& map) {
-  map.Remap(item1);
-  map.Remap(item2);
-}
-
 void SelectItem::RegisterMethods(MethodTable<SelectItem>& t) {
   t.Add("OnSelectThisItem", &SelectItem::OnSelectThisItem);
 }

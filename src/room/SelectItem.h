@@ -5,6 +5,7 @@
 // offer has a child "BackGround" (its picture, whose colour marks the
 // state) and a child "SoldOut".
 
+#include "platform/Fields.h"
 #include "platform/Object.h"
 #include "platform/ui/Graphics.h"
 #include "state/Ports.h"
@@ -53,6 +54,7 @@ class SelectItem : public platform::Behaviour<SelectItem> {
   // The saved rank of a category (0 for any other category).
   [[nodiscard]] static int32_t SavedRank(int32_t category);
 
-  void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<SelectItem>& t);
+
+  WUMBLES_FIELDS(item1, item2)
 };

@@ -4,6 +4,7 @@
 
 #include "creatures/NewWumblePointer.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "presentation/FPSChecker.h"
 #include "presentation/LabelPlate.h"
 #include "presentation/RewardMotion.h"
@@ -574,16 +575,9 @@ void BuildOverlay(Builder& b, MainLayout& m) {
 }
 
 void WireTextBox(TextManager& text, const MainLayout& m, int languageNo) {
-  text.NovelPanel = m.NovelPanel;
-  text.NovelName_satoko = m.NovelName_satoko;
-  text.NovelName_god = m.NovelName_god;
-  text.NovelArrow = m.NovelArrow;
-  text.NovelText = m.NovelText;
-  text.NovelBackground = m.NovelBackground;
+  for (std::string_view name : WireFields(text, m))
+    Log::Error(fmt::format("text box: no {} in the layout", name));
   text.fontScale = STORY_FONT_SCALE;
-  text.God_BG = m.God_BG;
-  text.Satoko_BG = m.Satoko_BG;
-  text.Other_BG = m.Other_BG;
   text.foreignFont = LanguageFont(languageNo);
 }
 

@@ -6,6 +6,7 @@
 // that holds it; the scene set-up binds the buttons and fills the managers'
 // fields from the handles returned here.
 
+#include "platform/Fields.h"
 #include "platform/World.h"
 #include "platform/ui/Graphics.h"
 
@@ -140,6 +141,23 @@ struct MainLayout {
   platform::GameObject* tvMark = nullptr;  // "TvMark": kept on the television
   platform::GameObject* Heart_template = nullptr;
   platform::GameObject* Money2D = nullptr;
+
+  WUMBLES_FIELDS(canvas, overlayCanvas, MainPanel, TopLeft, PointBase, pointText, levelText, nextPointText,
+                 levelUpText, levelUpBtn, menuBtn, tab_item, tab_zukan, btn_shop, btn_setting, btn_manual,
+                 btn_campos, sideBase, sideBaseImage, apperMark, timerMark, timerText, timeBarImage,
+                 btnCut60s, NewWumbleInfo, RewardAdsBtn, btnCompassBudge, wandBadge, magicalTimeText,
+                 NovelNextBtn, HandMark, Slide, Hold, Here, LevelUpPanel, LevelUp1, LevelUp2, LevelUp3,
+                 LevelUp4, LevelUp4Text, levelUpCloseBtn, ItemPanel, ItemWindow, itemScrollView, itemList,
+                 itemCloseBtn, compassBtn, wandBtn, goldCompassBtn, goldWandBtn, compassImage, wandImage,
+                 goldCompassImage, goldWandImage, compassTimerText, wandTimerText, wandVideoIcon,
+                 RainbowScreen, ManualPanel, manualCloseBtn, SettingPanel, SettingContents,
+                 AboutThisAppContents, settingCloseBtn, btnAbout, btnCredit, BtnEpilogue, BtnEpilogue_Dummy,
+                 Btn_Language, active_lang, bgmSlider, seSlider, versionText, QuitAppPanel, quitYesBtn,
+                 quitNoBtn, MovieWindow, movieWatchBtn, movieCloseBtn, RequestReviewPanel, reviewBtn,
+                 reviewLaterBtn, IntersAdPanel, EndingPanel, LastChoiceWindow, lastChoiceBtn,
+                 EndingWumbleName, CreditWindow, NovelPanel, NovelBox, NovelName_satoko, NovelName_god,
+                 NovelArrow, NovelText, NovelBackground, God_BG, Satoko_BG, Other_BG, HeartBox, heartArea,
+                 touchMark, holdMark)
 };
 
 // The layouts are drawn for a portrait screen 360 units wide; the story's

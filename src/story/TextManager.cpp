@@ -248,12 +248,6 @@ void TextManager::CloseText() {
   SetShown(NovelPanel, false);
 }
 
-void TextManager::RemapReferences(const ReferenceMap& map) {
-  for (ObjectHandle* h : {&NovelPanel, &NovelName_satoko, &NovelName_god, &NovelArrow}) map.Remap(*h);
-  map.Remap(NovelText);
-  map.Remap(NovelBackground);
-}
-
 void TextManager::RegisterMethods(MethodTable<TextManager>& t) {
   t.Add("NextText", &TextManager::NextText);
   t.Add("DirectDeisplayText", &TextManager::DirectDeisplayText);

@@ -4,6 +4,7 @@
 // background, advanced by a tap. A row may name a method, which is called by
 // name on every component of this object when the row begins.
 
+#include "platform/Fields.h"
 #include "platform/text/Font.h"
 #include "platform/ui/Graphics.h"
 #include "state/DataTables.h"
@@ -75,8 +76,10 @@ class TextManager : public SceneSingleton<TextManager>, public TextBox {
   // The table of the current mode (null when the tables are not loaded).
   [[nodiscard]] const TextData* CurrentTable() const;
 
-  void RemapReferences(const platform::ReferenceMap& map) override;
   static void RegisterMethods(platform::MethodTable<TextManager>& t);
+
+  WUMBLES_FIELDS(NovelPanel, NovelName_satoko, NovelName_god, NovelArrow, NovelText, NovelBackground, God_BG,
+                 Satoko_BG, Other_BG)
 
  private:
   [[nodiscard]] static int Language();
