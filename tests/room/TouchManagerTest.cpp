@@ -4,6 +4,8 @@
 
 #include "TouchFixture.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/Controls.h"
+#include "presentation/SystemManager.h"
 
 #include <algorithm>
 
@@ -57,6 +59,49 @@ TEST_F(TouchTest, APressThatBeganOverTheInterfaceIsNoTap) {
   // Nothing is left over for the next touch: a plain tap counts.
   Tap();
   EXPECT_TRUE(motion->isTouching);
+}
+
+// The event system and the room's touch test share one walk of the
+// interface a frame: a touch on a button stays the button's, a touch beside
+// it reaches the room, as they did when each walked the interface itself.
+TEST_F(TouchTest, OneWalkOfTheInterfaceAFrameServesTheButtonsAndTheRoom) {
+  GameObject& wumble = AddWumble(3, 2);
+  auto* motion = wumble.GetComponent<CharacterMotion>();
+  auto& button = ui::CreateUiObject(world(), "TestButton", world().Find("Canvas2D"), vec2(80.0f, 80.0f));
+  button.AddComponent<ui::Image>();
+  int clicks = 0;
+  button.AddComponent<ui::Button>().onClick.AddListener([&clicks] { ++clicks; });
+  const struct {
+    const char* what;
+    bool buttonShown;
+    bool clicked;
+    bool wumbleTapped;
+  } cases[] = {
+      {"on the button, over the wumble", true, true, false},
+      {"on the room where the button is hidden", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    button.SetActive(c.buttonShown);
+    clicks = 0;
+    motion->isTouching = false;
+    const uint64_t walksBefore = ui::RaycastCount();
+    engine->input.PushPointerDown(kCentre);
+    Step();
+    EXPECT_EQ(SystemManager::IsHitUI(), c.buttonShown);
+    EXPECT_EQ(ui::RaycastCount() - walksBefore, 1u) << "the press's frame";
+    engine->input.PushPointerUp(kCentre);
+    Step();
+    EXPECT_EQ(ui::RaycastCount() - walksBefore, 2u) << "the release's frame";
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+    EXPECT_EQ(motion->isTouching, c.wumbleTapped);
+  }
+  // With no finger down nothing walks the interface.
+  const uint64_t walksBefore = ui::RaycastCount();
+  engine->input.PushPointerMove(kCentre);
+  Step();
+  EXPECT_FALSE(SystemManager::IsHitUI());
+  EXPECT_EQ(ui::RaycastCount(), walksBefore);
 }
 
 TEST_F(TouchTest, AWumblePopsOnTheSixthTapIntoItsHearts) {

@@ -11,7 +11,14 @@
 
 namespace platform::ui {
 
+namespace {
+uint64_t raycasts = 0;
+}  // namespace
+
+uint64_t RaycastCount() { return raycasts; }
+
 std::vector<RaycastResult> RaycastAll(const World& world, const Screen& screen, vec2 p) {
+  ++raycasts;
   std::vector<RaycastResult> hits;
   VisitInterface(world, screen, [&](const UiVisit& v) {
     if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
@@ -89,6 +96,17 @@ bool EventSystem::IsPointerOverGameObject() const {
   return IsPointerOverUI(e.world, e.screen, e.input.PointerPosition());
 }
 
+const EventSystem::Hit& EventSystem::HitAt(vec2 point) {
+  const Engine& e = Engine::Get();
+  const int64_t frame = e.time.frameCount;
+  if (frameHit.frame != frame || frameHit.point != point) {
+    const auto hits = RaycastAll(e.world, e.screen, point);
+    frameHit = {
+        frame, point, {hits.empty() ? ObjectHandle() : ObjectHandle(hits.front().gameObject), !hits.empty()}};
+  }
+  return frameHit.hit;
+}
+
 void EventSystem::SetEntered(GameObject* current) {
   // The chain from the touched element up to its root is "entered".
   std::vector<ObjectHandle> now;
@@ -105,6 +123,7 @@ void EventSystem::SetEntered(GameObject* current) {
 
 void EventSystem::OnDisable() {
   entered.clear();
+  frameHit = {};
   data = {};
   hadPress = false;
 }
@@ -119,8 +138,7 @@ void EventSystem::Update() {
   const bool active = in.PointerDown() || in.PointerHeld() || in.PointerUp();
   if (!active && !hadPress) return;
 
-  const auto hits = RaycastAll(e.world, e.screen, pos);
-  GameObject* current = hits.empty() ? nullptr : hits.front().gameObject;
+  GameObject* current = HitAt(pos).front.get();
   // A finger is over the interface only while it touches it.
   SetEntered(current);
 
