@@ -63,36 +63,50 @@ TEST_F(TouchTest, APressThatBeganOverTheInterfaceIsNoTap) {
 
 // The event system and the room's touch test share one walk of the
 // interface a frame: a touch on a button stays the button's, a touch beside
-// it reaches the room, as they did when each walked the interface itself.
+// it reaches the room, as they did when each walked the interface itself. In
+// a frame where the event system has told a handler something (which may
+// change the interface) the touch test walks it again, so that it sees the
+// interface as the handlers left it.
 TEST_F(TouchTest, OneWalkOfTheInterfaceAFrameServesTheButtonsAndTheRoom) {
   GameObject& wumble = AddWumble(3, 2);
   auto* motion = wumble.GetComponent<CharacterMotion>();
   auto& button = ui::CreateUiObject(world(), "TestButton", world().Find("Canvas2D"), vec2(80.0f, 80.0f));
   button.AddComponent<ui::Image>();
   int clicks = 0;
-  button.AddComponent<ui::Button>().onClick.AddListener([&clicks] { ++clicks; });
+  bool hideOnClick = false;
+  button.AddComponent<ui::Button>().onClick.AddListener([&] {
+    ++clicks;
+    if (hideOnClick) button.SetActive(false);
+  });
   const struct {
     const char* what;
     bool buttonShown;
+    bool hidesItself;
     bool clicked;
     bool wumbleTapped;
+    bool overInterfaceAtRelease;
+    uint64_t walksPressing, walksReleasing;
   } cases[] = {
-      {"on the button, over the wumble", true, true, false},
-      {"on the room where the button is hidden", false, false, true},
+      {"on the button, over the wumble", true, false, true, false, true, 2, 2},
+      {"on a button that hides itself when clicked", true, true, true, false, false, 2, 2},
+      {"on the room where the button is hidden", false, false, false, true, false, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     button.SetActive(c.buttonShown);
+    hideOnClick = c.hidesItself;
     clicks = 0;
     motion->isTouching = false;
-    const uint64_t walksBefore = ui::RaycastCount();
+    uint64_t walks = ui::RaycastCount();
     engine->input.PushPointerDown(kCentre);
     Step();
     EXPECT_EQ(SystemManager::IsHitUI(), c.buttonShown);
-    EXPECT_EQ(ui::RaycastCount() - walksBefore, 1u) << "the press's frame";
+    EXPECT_EQ(ui::RaycastCount() - walks, c.walksPressing) << "the press's frame";
+    walks = ui::RaycastCount();
     engine->input.PushPointerUp(kCentre);
     Step();
-    EXPECT_EQ(ui::RaycastCount() - walksBefore, 2u) << "the release's frame";
+    EXPECT_EQ(SystemManager::IsHitUI(), c.overInterfaceAtRelease);
+    EXPECT_EQ(ui::RaycastCount() - walks, c.walksReleasing) << "the release's frame";
     EXPECT_EQ(clicks, c.clicked ? 1 : 0);
     EXPECT_EQ(motion->isTouching, c.wumbleTapped);
   }

@@ -123,7 +123,9 @@ class EventSystem : public Behaviour<EventSystem> {
   // The front-most element that takes touches under a screen point (null
   // when none), and whether there is any. The walk of the interface is done
   // once per frame and point and shared by every asker of that frame: the
-  // event system itself, the room's touch test, the cameras.
+  // event system itself, the room's touch test, the cameras. When the event
+  // system has sent an event that frame, a handler may have changed the
+  // interface, so the next asker walks it again.
   struct Hit {
     ObjectHandle front;
     bool any = false;
@@ -144,6 +146,8 @@ class EventSystem : public Behaviour<EventSystem> {
     Hit hit;
   };
   FrameHit frameHit;
+  bool sentEvents = false;
+  void Sent() { sentEvents = true; }
   PointerEventData data;
   std::vector<ObjectHandle> entered;
   vec2 lastPosition{0.0f};
