@@ -14,6 +14,7 @@
 #include "platform/debugpanel/DebugPanel.h"
 #include "platform/http/Http.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
 #include "presentation/SaveNotice.h"
@@ -231,6 +232,7 @@ std::optional<std::string> DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::TuneAllocator();
   StartSteps steps;
   steps.on = std::any_of(argv + 1, argv + argc,
                          [](const char* a) { return std::string_view(a) == "--report-start"; });
@@ -392,6 +394,9 @@ int main(int argc, char** argv) {
     steps.Mark("window");
     window->SetSafeInsets(opt.safeInsets);
     window->ApplyScreen(engine.screen);
+    // Compiled programs are kept between starts (WUMBLES_PROGRAM_CACHE=0 keeps none).
+    if (const char* keep = std::getenv("WUMBLES_PROGRAM_CACHE"); !keep || std::string_view(keep) != "0")
+      if (const auto cache = platform::CacheFolder()) platform::programcache::SetFolder(*cache / "programs");
     renderer = std::make_unique<platform::Renderer>(engine);
     if (!renderer->Ok()) {
       std::fprintf(stderr, "wumbles: the renderer cannot start (%s)\n", renderer->Error().c_str());

@@ -20,6 +20,18 @@ namespace platform {
 // why in error, when the system gives none.
 [[nodiscard]] std::optional<std::filesystem::path> SaveFolder(std::string& error);
 
+// Called first in main, before any thread starts: sets the C library's
+// allocator up for a game whose GL driver may run a dozen threads of its own
+// (a software rasteriser does), so that their allocations share one heap
+// instead of each keeping megabytes of its own. Nothing where the system's
+// allocator needs no such help.
+void TuneAllocator();
+
+// The folder for things the game can make again (its compiled shader
+// programs), made when missing; nothing when the system gives none. The
+// system may empty it at any time.
+[[nodiscard]] std::optional<std::filesystem::path> CacheFolder();
+
 // Where earlier versions of the game kept the save when that differs from
 // SaveFolder (the desktop once doubled the folder's name); nothing elsewhere.
 // Looking does not make the folder.

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <system_error>
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -23,6 +25,20 @@ std::optional<fs::path> SaveFolder(std::string& error) {
   }
   fs::path folder(path);
   SDL_free(path);
+  return folder;
+}
+
+void TuneAllocator() {}
+
+std::optional<fs::path> CacheFolder() {
+  // A folder of its own beside the save.
+  std::string error;
+  const auto save = SaveFolder(error);
+  if (!save) return std::nullopt;
+  std::error_code ec;
+  const fs::path folder = *save / "cache";
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
   return folder;
 }
 

@@ -32,6 +32,20 @@ std::optional<fs::path> SaveFolder(std::string& error) {
   return folder;
 }
 
+void TuneAllocator() {}
+
+std::optional<fs::path> CacheFolder() {
+  // A folder of its own beside the save.
+  std::string error;
+  const auto save = SaveFolder(error);
+  if (!save) return std::nullopt;
+  std::error_code ec;
+  const fs::path folder = *save / "cache";
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
+  return folder;
+}
+
 std::optional<fs::path> EarlierSaveFolder(const fs::path& /*saveFolder*/) { return std::nullopt; }
 
 }  // namespace platform

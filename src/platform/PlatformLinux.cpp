@@ -5,6 +5,11 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <cstdlib>
 #include <system_error>
 
 namespace platform {
@@ -36,6 +41,32 @@ std::optional<fs::path> SaveFolder(std::string& error) {
   }
   fs::path folder(path);
   SDL_free(path);
+  return folder;
+}
+
+void TuneAllocator() {
+#ifdef __GLIBC__
+  // glibc gives every thread that allocates an arena of its own (up to eight
+  // per core), each holding freed memory back: with llvmpipe's threads that
+  // is about 9 MiB more at the title than one shared heap. The threads
+  // allocate little while they draw, so sharing costs no time.
+  mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+std::optional<fs::path> CacheFolder() {
+  // $XDG_CACHE_HOME/wumbles/, or ~/.cache/wumbles/.
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".cache";
+  else
+    return std::nullopt;
+  std::error_code ec;
+  const fs::path folder = base / "wumbles";
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
   return folder;
 }
 

@@ -149,8 +149,12 @@ bool SystemManager::IsHitUI() {
   // A phone has a pointer only while a finger touches it: with none, there
   // is nothing over the interface (and no walk of the whole interface).
   if (!input.PointerDown() && !input.PointerHeld() && !input.PointerUp()) return false;
-  // The touch, the camera and the tutorial ask in the same frame: the
-  // answer is worked out once per frame and pointer position.
+  // The touch, the camera, the tutorial and the event system ask in the
+  // same frame: the event system works the answer out once per frame and
+  // pointer position and every one of them reads it.
+  const vec2 point = input.PointerPosition();
+  if (auto* events = ui::EventSystem::Current(engine.world)) return events->HitAt(point).any;
+  // A scene without an event system keeps an answer of its own.
   struct Answer {
     uint64_t engine = 0;
     int64_t frame = -1;
@@ -158,7 +162,6 @@ bool SystemManager::IsHitUI() {
     bool hit = false;
   };
   static Answer last;
-  const vec2 point = input.PointerPosition();
   const auto frame = static_cast<int64_t>(engine.time.frameCount);
   if (last.engine != engine.Id() || last.frame != frame || last.point != point)
     last = {engine.Id(), frame, point, !ui::RaycastAll(engine.world, engine.screen, point).empty()};

@@ -4,6 +4,8 @@
 
 #include "TouchFixture.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/Controls.h"
+#include "presentation/SystemManager.h"
 
 #include <algorithm>
 
@@ -57,6 +59,63 @@ TEST_F(TouchTest, APressThatBeganOverTheInterfaceIsNoTap) {
   // Nothing is left over for the next touch: a plain tap counts.
   Tap();
   EXPECT_TRUE(motion->isTouching);
+}
+
+// The event system and the room's touch test share one walk of the
+// interface a frame: a touch on a button stays the button's, a touch beside
+// it reaches the room, as they did when each walked the interface itself. In
+// a frame where the event system has told a handler something (which may
+// change the interface) the touch test walks it again, so that it sees the
+// interface as the handlers left it.
+TEST_F(TouchTest, OneWalkOfTheInterfaceAFrameServesTheButtonsAndTheRoom) {
+  GameObject& wumble = AddWumble(3, 2);
+  auto* motion = wumble.GetComponent<CharacterMotion>();
+  auto& button = ui::CreateUiObject(world(), "TestButton", world().Find("Canvas2D"), vec2(80.0f, 80.0f));
+  button.AddComponent<ui::Image>();
+  int clicks = 0;
+  bool hideOnClick = false;
+  button.AddComponent<ui::Button>().onClick.AddListener([&] {
+    ++clicks;
+    if (hideOnClick) button.SetActive(false);
+  });
+  const struct {
+    const char* what;
+    bool buttonShown;
+    bool hidesItself;
+    bool clicked;
+    bool wumbleTapped;
+    bool overInterfaceAtRelease;
+    uint64_t walksPressing, walksReleasing;
+  } cases[] = {
+      {"on the button, over the wumble", true, false, true, false, true, 2, 2},
+      {"on a button that hides itself when clicked", true, true, true, false, false, 2, 2},
+      {"on the room where the button is hidden", false, false, false, true, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    button.SetActive(c.buttonShown);
+    hideOnClick = c.hidesItself;
+    clicks = 0;
+    motion->isTouching = false;
+    uint64_t walks = ui::RaycastCount();
+    engine->input.PushPointerDown(kCentre);
+    Step();
+    EXPECT_EQ(SystemManager::IsHitUI(), c.buttonShown);
+    EXPECT_EQ(ui::RaycastCount() - walks, c.walksPressing) << "the press's frame";
+    walks = ui::RaycastCount();
+    engine->input.PushPointerUp(kCentre);
+    Step();
+    EXPECT_EQ(SystemManager::IsHitUI(), c.overInterfaceAtRelease);
+    EXPECT_EQ(ui::RaycastCount() - walks, c.walksReleasing) << "the release's frame";
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+    EXPECT_EQ(motion->isTouching, c.wumbleTapped);
+  }
+  // With no finger down nothing walks the interface.
+  const uint64_t walksBefore = ui::RaycastCount();
+  engine->input.PushPointerMove(kCentre);
+  Step();
+  EXPECT_FALSE(SystemManager::IsHitUI());
+  EXPECT_EQ(ui::RaycastCount(), walksBefore);
 }
 
 TEST_F(TouchTest, AWumblePopsOnTheSixthTapIntoItsHearts) {

@@ -54,10 +54,21 @@ btTransform BodyTransform(const Transform& t, vec3 center, vec3 scale) {
 constexpr float kTouchDistance = 0.01f;
 constexpr int kMaxSubSteps = 8;
 
+// Bullet fills pools for 4,096 contact manifolds and as many collision
+// algorithms up front (about 4 MiB, every page written); the room has a few
+// hundred touching pairs at most, and a pool that runs out takes more from
+// the heap, so smaller pools cost nothing but that memory.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

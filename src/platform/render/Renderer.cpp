@@ -144,16 +144,12 @@ Renderer::Renderer(Engine& e) : engine(e) {
       {&shadowProgram, shaders::MESH_VS, shaders::SHADOW_FS, "shadow"},
       {&smoothProgram, shaders::FULLSCREEN_VS, shaders::SMOOTH_FS, "edge smoothing"},
   };
+  // Each is compiled when first drawn with (or loaded from the program
+  // cache), so that the start compiles only what its first frame draws.
   ok = true;
-  for (const Source& s : sources) {
-    std::string why;
-    if (!s.program->Build(s.vs, s.fs, why, s.program == &skyPrograms[1] ? "#define SKY_TEXTURED 1\n" : "")) {
-      error = std::string(s.name) + " " + why;
-      Log::Errorf("renderer: {}", error);
-      ok = false;
-      return;
-    }
-  }
+  for (const Source& s : sources)
+    s.program->BuildOnFirstUse(s.vs, s.fs, s.program == &skyPrograms[1] ? "#define SKY_TEXTURED 1\n" : "",
+                               s.name);
   glGenVertexArrays(1, &emptyVao);
   glGenVertexArrays(1, &particleVao);
   glGenBuffers(1, &particleVbo);
@@ -205,6 +201,13 @@ Renderer::~Renderer() {
   glDeleteTextures(1, &boneTexture);
   if (fragmentQuery) glDeleteQueries(1, &fragmentQuery);
   ReleaseFrameTargets();
+}
+
+bool Renderer::BuildAllPrograms(std::string& why) {
+  for (ShaderProgram* p : {&skyPrograms[0], &skyPrograms[1], &particleProgram, &uiProgram, &blurProgram,
+                           &copyProgram, &shadowProgram, &smoothProgram})
+    if (!p->BuildNow(why)) return false;
+  return true;
 }
 
 void Renderer::ReleaseFrameTargets() {

@@ -39,9 +39,12 @@ class Renderer final : public FrameStage {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // False (with the reason) when the shaders did not build.
+  // False (with the reason) when the renderer could not start.
   [[nodiscard]] bool Ok() const { return ok; }
   [[nodiscard]] const std::string& Error() const { return error; }
+  // The renderer's own programs are built when first drawn with; this builds
+  // every one now (for tests of the shaders): false with the first one's log.
+  bool BuildAllPrograms(std::string& why);
 
   // FrameStage: draws the frame and copies it to the window's framebuffer.
   void Step(float deltaTime) override;

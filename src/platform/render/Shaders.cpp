@@ -1,6 +1,8 @@
 #include "platform/render/Shaders.h"
 
+#include "platform/Log.h"
 #include "platform/render/Gl.h"
+#include "platform/render/ProgramCache.h"
 
 #include <string>
 
@@ -30,6 +32,15 @@ GLuint Compile(GLenum type, const char* source, const std::string& defines, std:
 }  // namespace
 
 bool ShaderProgram::Build(const char* vs, const char* fs, std::string& error, const std::string& defines) {
+  pending.reset();
+  if (program && gl::ContextAlive() && generation == gl::Generation()) glDeleteProgram(program);
+  program = 0;
+  locations.clear();
+  generation = gl::Generation();
+  const char* prelude = gl::ShaderPrelude();
+  // The attribute bound below is part of what the binary holds.
+  const uint64_t key = programcache::Key({prelude, defines.c_str(), vs, fs, "a_position=0"});
+  if ((program = programcache::Load(key))) return true;
   const GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
   if (!v) return false;
   const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
@@ -38,10 +49,11 @@ bool ShaderProgram::Build(const char* vs, const char* fs, std::string& error, co
     return false;
   }
   program = glCreateProgram();
-  generation = gl::Generation();
   glAttachShader(program, v);
   glAttachShader(program, f);
   glBindAttribLocation(program, 0, "a_position");
+  const bool keep = programcache::Available();
+  if (keep) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -53,10 +65,29 @@ bool ShaderProgram::Build(const char* vs, const char* fs, std::string& error, co
     error = std::string("link: ") + log;
     return false;
   }
+  if (keep) programcache::Store(key, program);
   return true;
 }
 
-void ShaderProgram::Use() const { glUseProgram(program); }
+void ShaderProgram::BuildOnFirstUse(const char* vs, const char* fs, std::string defines, std::string name) {
+  pending = std::make_unique<Pending>(Pending{vs, fs, std::move(defines), std::move(name)});
+}
+
+bool ShaderProgram::BuildNow(std::string& error) {
+  if (!pending) return true;
+  const std::unique_ptr<Pending> p = std::move(pending);
+  if (Build(p->vs, p->fs, error, p->defines)) return true;
+  error = p->name + " " + error;
+  return false;
+}
+
+void ShaderProgram::Use() {
+  if (pending) {
+    std::string error;
+    if (!BuildNow(error)) Log::Errorf("renderer: {}", error);
+  }
+  glUseProgram(program);
+}
 
 int ShaderProgram::Uniform(const char* name) {
   auto it = locations.find(name);

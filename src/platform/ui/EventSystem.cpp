@@ -11,7 +11,14 @@
 
 namespace platform::ui {
 
+namespace {
+uint64_t raycasts = 0;
+}  // namespace
+
+uint64_t RaycastCount() { return raycasts; }
+
 std::vector<RaycastResult> RaycastAll(const World& world, const Screen& screen, vec2 p) {
+  ++raycasts;
   std::vector<RaycastResult> hits;
   VisitInterface(world, screen, [&](const UiVisit& v) {
     if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
@@ -89,22 +96,40 @@ bool EventSystem::IsPointerOverGameObject() const {
   return IsPointerOverUI(e.world, e.screen, e.input.PointerPosition());
 }
 
+const EventSystem::Hit& EventSystem::HitAt(vec2 point) {
+  const Engine& e = Engine::Get();
+  const int64_t frame = e.time.frameCount;
+  if (frameHit.frame != frame || frameHit.point != point) {
+    const auto hits = RaycastAll(e.world, e.screen, point);
+    frameHit = {
+        frame, point, {hits.empty() ? ObjectHandle() : ObjectHandle(hits.front().gameObject), !hits.empty()}};
+  }
+  return frameHit.hit;
+}
+
 void EventSystem::SetEntered(GameObject* current) {
   // The chain from the touched element up to its root is "entered".
   std::vector<ObjectHandle> now;
   for (GameObject* o = current; o; o = o->Parent()) now.emplace_back(o);
   for (const ObjectHandle& old : entered)
     if (GameObject* o = old.get(); o && std::find(now.begin(), now.end(), old) == now.end())
-      Execute<PointerExitHandler>(o, [&](PointerExitHandler& h) { h.OnPointerExit(data); });
+      Execute<PointerExitHandler>(o, [&](PointerExitHandler& h) {
+        Sent();
+        h.OnPointerExit(data);
+      });
   for (auto it = now.rbegin(); it != now.rend(); ++it)
     if (GameObject* o = it->get(); o && std::find(entered.begin(), entered.end(), *it) == entered.end())
-      Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& h) { h.OnPointerEnter(data); });
+      Execute<PointerEnterHandler>(o, [&](PointerEnterHandler& h) {
+        Sent();
+        h.OnPointerEnter(data);
+      });
   entered = std::move(now);
   data.pointerEnter = current;
 }
 
 void EventSystem::OnDisable() {
   entered.clear();
+  frameHit = {};
   data = {};
   hadPress = false;
 }
@@ -119,8 +144,8 @@ void EventSystem::Update() {
   const bool active = in.PointerDown() || in.PointerHeld() || in.PointerUp();
   if (!active && !hadPress) return;
 
-  const auto hits = RaycastAll(e.world, e.screen, pos);
-  GameObject* current = hits.empty() ? nullptr : hits.front().gameObject;
+  GameObject* current = HitAt(pos).front.get();
+  sentEvents = false;
   // A finger is over the interface only while it touches it.
   SetEntered(current);
 
@@ -130,8 +155,10 @@ void EventSystem::Update() {
     data.eligibleForClick = true;
     data.dragging = false;
     data.rawPointerPress = current;
-    GameObject* press =
-        ExecuteHierarchy<PointerDownHandler>(current, [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+    GameObject* press = ExecuteHierarchy<PointerDownHandler>(current, [&](PointerDownHandler& h) {
+      Sent();
+      h.OnPointerDown(data);
+    });
     if (!press) press = FindHandler<PointerClickHandler>(current);
     data.pointerPress = press;
     GameObject* drag = FindHandler<DragHandler>(current);
@@ -144,28 +171,47 @@ void EventSystem::Update() {
     GameObject* drag = data.pointerDrag.get();
     if (drag && !data.dragging &&
         glm::length(pos - data.pressPosition) >= static_cast<float>(pixelDragThreshold)) {
-      Execute<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(data); });
+      Execute<BeginDragHandler>(drag, [&](BeginDragHandler& h) {
+        Sent();
+        h.OnBeginDrag(data);
+      });
       data.dragging = true;
       // A drag takes the press away from a button under it.
       if (GameObject* press = data.pointerPress.get(); press && press != drag) {
-        Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+        Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) {
+          Sent();
+          h.OnPointerUp(data);
+        });
         data.pointerPress = ObjectHandle();
       }
       data.eligibleForClick = false;
     }
     if (data.dragging && (drag = data.pointerDrag.get()) && data.delta != vec2(0.0f))
-      Execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
+      Execute<DragHandler>(drag, [&](DragHandler& h) {
+        Sent();
+        h.OnDrag(data);
+      });
   }
 
   if (in.PointerUp() && hadPress) {
     GameObject* press = data.pointerPress.get();
-    if (press) Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+    if (press)
+      Execute<PointerUpHandler>(press, [&](PointerUpHandler& h) {
+        Sent();
+        h.OnPointerUp(data);
+      });
     GameObject* clickTarget = FindHandler<PointerClickHandler>(current);
     if (press && press == clickTarget && data.eligibleForClick)
-      Execute<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
+      Execute<PointerClickHandler>(press, [&](PointerClickHandler& h) {
+        Sent();
+        h.OnPointerClick(data);
+      });
     if (data.dragging)
       if (GameObject* drag = data.pointerDrag.get())
-        Execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data); });
+        Execute<EndDragHandler>(drag, [&](EndDragHandler& h) {
+          Sent();
+          h.OnEndDrag(data);
+        });
     data.pointerPress = ObjectHandle();
     data.rawPointerPress = ObjectHandle();
     data.pointerDrag = ObjectHandle();
@@ -174,6 +220,9 @@ void EventSystem::Update() {
     hadPress = false;
     SetEntered(nullptr);
   }
+  // A handler may have opened, closed or moved part of the interface: who
+  // asks later in this frame walks it again and sees it as it is now.
+  if (sentEvents) frameHit = {};
 }
 
 }  // namespace platform::ui

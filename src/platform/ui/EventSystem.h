@@ -88,6 +88,9 @@ struct RaycastResult {
 // a RaycastFilter.
 [[nodiscard]] std::vector<RaycastResult> RaycastAll(const World& world, const Screen& screen,
                                                     vec2 screenPoint);
+// How many times RaycastAll has walked the interface since the program
+// started (for benchmarks and the tests of the shared hit test).
+[[nodiscard]] uint64_t RaycastCount();
 // Whether any interface element that takes touches lies under the point.
 [[nodiscard]] bool IsPointerOverUI(const World& world, const Screen& screen, vec2 screenPoint);
 
@@ -117,6 +120,18 @@ class EventSystem : public Behaviour<EventSystem> {
   [[nodiscard]] bool IsPointerOverGameObject() const;
   [[nodiscard]] const PointerEventData& Pointer() const { return data; }
 
+  // The front-most element that takes touches under a screen point (null
+  // when none), and whether there is any. The walk of the interface is done
+  // once per frame and point and shared by every asker of that frame: the
+  // event system itself, the room's touch test, the cameras. When the event
+  // system has sent an event that frame, a handler may have changed the
+  // interface, so the next asker walks it again.
+  struct Hit {
+    ObjectHandle front;
+    bool any = false;
+  };
+  [[nodiscard]] const Hit& HitAt(vec2 screenPoint);
+
   // Reads the frame's pointer and sends the events. The event system runs
   // first in the frame's updates (its Update asks for it), so that the
   // game's components see the interface's answer in the same frame.
@@ -125,6 +140,14 @@ class EventSystem : public Behaviour<EventSystem> {
 
  private:
   void SetEntered(GameObject* current);
+  struct FrameHit {
+    int64_t frame = -1;
+    vec2 point{0.0f};
+    Hit hit;
+  };
+  FrameHit frameHit;
+  bool sentEvents = false;
+  void Sent() { sentEvents = true; }
   PointerEventData data;
   std::vector<ObjectHandle> entered;
   vec2 lastPosition{0.0f};
