@@ -5,7 +5,7 @@
 // drawing, and waiting for the GPU) and how it splits: game logic (every
 // component's hooks, timed sequences, delayed calls, tweens), physics,
 // animation, audio and drawing.
-//   ./build/release/RoomBench [--size WxH] [--present] [frames]
+//   ./build/release/RoomBench [--size WxH] [--present] [--screenshot FILE] [frames]
 //   ./build/release/RoomBench --headless [frames]   (no window: logic only)
 // --present opens a window on the display (e.g. Xvfb) and shows every frame
 // in it, as a player's window does; the frame's time then includes the swap.
@@ -161,12 +161,15 @@ int CountHearts(World& world) {
 
 int main(int argc, char** argv) {
   bool headless = false, present = false;
+  const char* screenshot = nullptr;  // the last frame, as a PNG
   int frames = 300, width = 720, height = 1280;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
     } else if (std::strcmp(argv[i], "--present") == 0) {
       present = true;
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      screenshot = argv[++i];
     } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
         std::fprintf(stderr, "RoomBench: --size takes WxH, e.g. 405x720\n");
@@ -300,6 +303,7 @@ int main(int argc, char** argv) {
   }
   std::printf("CPU per frame: calling thread %.2f ms, other threads %.2f ms\n",
               (cpuAfter.calling - cpuBefore.calling) / frames, (cpuAfter.others - cpuBefore.others) / frames);
+  if (renderer && screenshot && !renderer->SaveScreenshot(screenshot)) return 1;
   engine.Shutdown();
   return 0;
 }

@@ -89,7 +89,7 @@ FOOD_SCALE = 2.2
 # treat covers about 20 x 20 pixels of a 720 x 1280 screen, where the round
 # outline of a dozen sides looks the same as that of twenty and the specks
 # on it are a pixel or two; the picture book shows the full model large.
-LOW_DETAIL = 0.55
+LOW_DETAIL = 0.7
 detail = 1.0
 
 
@@ -128,8 +128,8 @@ def candy(p):
 
 
 def donut(p):
-    p.torus((0, 0, 0), 0.075, 0.04, material("Dough", (0.88, 0.62, 0.35), 0.8), seg(20, 8), seg(10, 5))
-    p.torus((0, 0.012, 0), 0.075, 0.034, material("Icing", (0.98, 0.55, 0.70), 0.4), seg(20, 8), seg(8, 4))
+    p.torus((0, 0, 0), 0.075, 0.04, material("Dough", (0.88, 0.62, 0.35), 0.8), seg(20, 8), 10)
+    p.torus((0, 0.012, 0), 0.075, 0.034, material("Icing", (0.98, 0.55, 0.70), 0.4), seg(20, 8), 8)
 
 
 def strawberry(p):
