@@ -5,8 +5,11 @@
 // drawing, and waiting for the GPU) and how it splits: game logic (every
 // component's hooks, timed sequences, delayed calls, tweens), physics,
 // animation, audio and drawing.
-//   ./build/release/RoomBench [frames]
+//   ./build/release/RoomBench [--size WxH] [--present] [--screenshot FILE] [frames]
 //   ./build/release/RoomBench --headless [frames]   (no window: logic only)
+// --present opens a window on the display (e.g. Xvfb) and shows every frame
+// in it, as a player's window does; the frame's time then includes the swap.
+// Without it the frames stay in a hidden offscreen buffer.
 
 #include "platform/Engine.h"
 #include "platform/Ticks.h"
@@ -157,18 +160,30 @@ int CountHearts(World& world) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  int frames = 300;
+  bool headless = false, present = false;
+  const char* screenshot = nullptr;  // the last frame, as a PNG
+  int frames = 300, width = 720, height = 1280;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0)
+    if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
-    else
+    } else if (std::strcmp(argv[i], "--present") == 0) {
+      present = true;
+    } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "RoomBench: --size takes WxH, e.g. 405x720\n");
+        return 2;
+      }
+    } else {
       frames = std::max(10, std::atoi(argv[i]));
+    }
   }
   std::unique_ptr<Window> window;
   if (!headless) {
     std::string error;
-    window = Window::OpenHidden(720, 1280, error);
+    window =
+        present ? Window::Open("wumbles", width, height, error) : Window::OpenHidden(width, height, error);
     if (!window) {
       std::fprintf(stderr, "RoomBench: no GL context (%s); try --headless\n", error.c_str());
       return 1;
@@ -177,7 +192,7 @@ int main(int argc, char** argv) {
   auto clock = std::make_unique<VirtualClock>(kBenchTicks, 9 * 3600);
   Engine engine(std::move(clock), std::make_unique<FakeDevice>(), HighLevelSave());
   engine.headless = headless;
-  engine.screen.Resize(720, 1280);
+  engine.screen.Resize(width, height);
   engine.resources.SetRoot(Resources::DefaultRoot());
   RegisterRenderResources(engine.resources);
   auto physics = InstallPhysics(engine);
@@ -244,6 +259,7 @@ int main(int argc, char** argv) {
                         renderT ? renderT->spent : Steady::duration{});
     const auto t0 = Steady::now();
     engine.Step(1.0 / 60.0);
+    if (present && window) window->Present();
     const auto whole = Steady::now() - t0;
     const auto p = physicsT.spent - std::get<0>(before);
     const auto a = animationT.spent - std::get<1>(before);
@@ -268,8 +284,9 @@ int main(int argc, char** argv) {
     for (GameObject* c : o->Children()) food += c->ActiveInHierarchy() ? 1 : 0;
   const double median = Median(total);
   const double logicMedian = Median(logic);
-  std::printf("RoomBench: Main %dx%d, %d frames, %s\n", engine.screen.width, engine.screen.height, frames,
-              headless ? "headless" : gl::RendererString().c_str());
+  std::printf("RoomBench: Main %dx%d, %d frames, %s%s\n", engine.screen.width, engine.screen.height, frames,
+              headless ? "headless" : gl::RendererString().c_str(),
+              present ? ", presented to the window" : "");
   std::printf("workload: %d wumbles, %d food, %d hearts, 2 particle bursts, text typing\n", wumbles, food,
               CountHearts(world));
   std::printf("median frame: %.3f ms (p10 %.3f, p90 %.3f)\n", median, Percentile(total, 0.1),
@@ -286,6 +303,7 @@ int main(int argc, char** argv) {
   }
   std::printf("CPU per frame: calling thread %.2f ms, other threads %.2f ms\n",
               (cpuAfter.calling - cpuBefore.calling) / frames, (cpuAfter.others - cpuBefore.others) / frames);
+  if (renderer && screenshot && !renderer->SaveScreenshot(screenshot)) return 1;
   engine.Shutdown();
   return 0;
 }

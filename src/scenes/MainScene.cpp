@@ -107,9 +107,13 @@ Templates BuildTemplates(World& world) {
     t.wumble->AddComponent<CharacterMotion>();
   }
   t.kingHouse = ModelTemplate(world, "KingHouse");
-  for (int kind = 0; kind < 6; ++kind)
-    if (GameObject* food = ModelTemplate(world, fmt::format("Food{}", kind).c_str()))
-      t.food.emplace_back(food);
+  // The room's food is small on screen: its models of fewer segments (the
+  // picture book shows the full ones).
+  for (int kind = 0; kind < 6; ++kind) {
+    GameObject* food = ModelTemplate(world, fmt::format("Food{}Low", kind).c_str());
+    if (!food) food = ModelTemplate(world, fmt::format("Food{}", kind).c_str());
+    if (food) t.food.emplace_back(food);
+  }
   t.sleepBubble = ModelTemplate(world, "SleepBubble");
   t.coin = ModelTemplate(world, "Coin");
   if (auto model = engine.resources.Load<ModelData>("Compass")) {

@@ -36,7 +36,7 @@ CURVES = {"Climb": "ClimbSpeed", "Prone": "ProneSpeed"}
 NEEDED_PARTS = {14: ["face"], 16: ["head"], 22: ["head"], 23: ["head"], 30: ["head", "body"], 32: ["head", "body"],
                 34: ["hand"], 35: ["head", "hand"], 36: ["head", "body", "hand"]}
 EXTRA_LOOKS = {"Obawumble": ["head"], "Haramaki": ["head"]}
-PROPS = ["Room", "KingHouse", "Food0", "Food1", "Food2", "Food3", "Food4", "Food5", "Coin", "Compass", "SleepBubble"]
+PROPS = ["Room", "KingHouse", "Coin", "Compass", "SleepBubble"] + ["Food%d%s" % (i, low) for low in ("", "Low") for i in range(6)]
 MATERIALS = {"WumbleReflection": "reflection", "WumbleGold": "gold", "WumbleClear": "clear", "WumbleFlat": "flat"}
 COMPONENTS = {5120: ("b", 1), 5121: ("B", 1), 5122: ("h", 2), 5123: ("H", 2), 5125: ("I", 4), 5126: ("f", 4)}
 WIDTH = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}

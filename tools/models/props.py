@@ -1,7 +1,8 @@
 """Builds the props: the king's house, six foods, the coin, the compass pointer and the sleep bubble.
 
 Run: blender -b --python-exit-code 1 -P tools/models/props.py
-Writes assets/models/KingHouse.glb, Food0..Food5.glb, Coin.glb, Compass.glb, SleepBubble.glb.
+Writes assets/models/KingHouse.glb, Food0..Food5.glb, Food0Low..Food5Low.glb, Coin.glb, Compass.glb,
+SleepBubble.glb.
 """
 import math
 import os
@@ -84,9 +85,22 @@ def king_house():
 # The foods are modelled about 0.2 across and shown 2.2 times as large, so that a
 # treat on the far side of the room is still plain to see (and to tap).
 FOOD_SCALE = 2.2
+# Each food also comes with fewer segments (FoodNLow), for the room: there a
+# treat covers about 20 x 20 pixels of a 720 x 1280 screen, where the round
+# outline of a dozen sides looks the same as that of twenty and the specks
+# on it are a pixel or two; the picture book shows the full model large.
+LOW_DETAIL = 0.7
+detail = 1.0
 
 
-def food(index, name, points, build):
+def seg(n, least):
+    """n segments at the food's detail, never fewer than least."""
+    return max(least, int(round(n * detail)))
+
+
+def food(index, name, points, build, low=False):
+    global detail
+    detail = LOW_DETAIL if low else 1.0
     start()
     root = empty("Food%d" % index, props={"tag": "Food", "collider": "sphere", "trigger": True, "layer": "Default",
                                           "radius": 0.16 * FOOD_SCALE, "thisFoodPoint": points, "foodName": name})
@@ -95,54 +109,56 @@ def food(index, name, points, build):
     obj = p.build(bevel=0.0, smooth=True)
     obj.parent = root
     obj.scale = (FOOD_SCALE, FOOD_SCALE, FOOD_SCALE)
-    finish("Food%d" % index, [obj])
+    finish("Food%d%s" % (index, "Low" if low else ""), [obj])
+    detail = 1.0
 
 
 def cookie(p):
-    p.cyl((0, -0.02, 0), 0.11, 0.04, material("Cookie", (0.85, 0.60, 0.32), 0.9), 20)
+    p.cyl((0, -0.02, 0), 0.11, 0.04, material("Cookie", (0.85, 0.60, 0.32), 0.9), seg(20, 8))
     choc = material("Choc", (0.30, 0.16, 0.08), 0.6)
     for (x, z) in [(0.04, 0.03), (-0.05, 0.02), (0.0, -0.06), (-0.02, 0.06), (0.06, -0.04)]:
-        p.sphere((x, 0.02, z), 0.016, choc, 6, 4)
+        p.sphere((x, 0.02, z), 0.016, choc, seg(6, 4), seg(4, 2))
 
 
 def candy(p):
-    p.sphere((0, 0, 0), 0.07, material("Candy", (0.95, 0.35, 0.45), 0.3), 14, 8)
+    p.sphere((0, 0, 0), 0.07, material("Candy", (0.95, 0.35, 0.45), 0.3), seg(14, 6), seg(8, 4))
     wrap = material("CandyWrap", (1.0, 0.85, 0.40), 0.4)
-    p.cyl((0.065, 0, 0), 0.02, 0.05, wrap, 8, r2=0.05, axis="x")
-    p.cyl((-0.115, 0, 0), 0.05, 0.05, wrap, 8, r2=0.02, axis="x")
+    p.cyl((0.065, 0, 0), 0.02, 0.05, wrap, seg(8, 5), r2=0.05, axis="x")
+    p.cyl((-0.115, 0, 0), 0.05, 0.05, wrap, seg(8, 5), r2=0.02, axis="x")
 
 
 def donut(p):
-    p.torus((0, 0, 0), 0.075, 0.04, material("Dough", (0.88, 0.62, 0.35), 0.8), 20, 10)
-    p.torus((0, 0.012, 0), 0.075, 0.034, material("Icing", (0.98, 0.55, 0.70), 0.4), 20, 8)
+    p.torus((0, 0, 0), 0.075, 0.04, material("Dough", (0.88, 0.62, 0.35), 0.8), seg(20, 8), 10)
+    p.torus((0, 0.012, 0), 0.075, 0.034, material("Icing", (0.98, 0.55, 0.70), 0.4), seg(20, 8), 8)
 
 
 def strawberry(p):
-    p.sphere((0, 0, 0), 0.08, material("Strawberry", (0.90, 0.15, 0.20), 0.4), 14, 8, (1, 1.2, 1))
-    p.cyl((0, 0.08, 0), 0.06, 0.03, material("StrawLeaf", (0.25, 0.65, 0.25), 0.8), 8, r2=0.01)
+    p.sphere((0, 0, 0), 0.08, material("Strawberry", (0.90, 0.15, 0.20), 0.4), seg(14, 6), seg(8, 4),
+             (1, 1.2, 1))
+    p.cyl((0, 0.08, 0), 0.06, 0.03, material("StrawLeaf", (0.25, 0.65, 0.25), 0.8), seg(8, 5), r2=0.01)
     seed = material("Seed", (1.0, 0.90, 0.40), 0.5)
     for i in range(8):
         a = i * math.pi / 4
-        p.sphere((0.078 * math.cos(a), -0.01 + 0.03 * (i % 2), 0.078 * math.sin(a)), 0.008, seed, 4, 3)
+        p.sphere((0.078 * math.cos(a), -0.01 + 0.03 * (i % 2), 0.078 * math.sin(a)), 0.008, seed, 4, seg(3, 2))
 
 
 def cake(p):
     sponge = material("Sponge", (0.98, 0.86, 0.60), 0.8)
     cream = material("Cream", (1.0, 0.97, 0.92), 0.6)
-    p.cyl((0, -0.07, 0), 0.1, 0.06, sponge, 20)
-    p.cyl((0, -0.01, 0), 0.1, 0.02, cream, 20)
-    p.cyl((0, 0.01, 0), 0.1, 0.05, sponge, 20)
-    p.cyl((0, 0.06, 0), 0.103, 0.02, cream, 20)
-    p.sphere((0, 0.1, 0), 0.03, material("Cherry", (0.85, 0.10, 0.15), 0.3), 10, 6)
+    p.cyl((0, -0.07, 0), 0.1, 0.06, sponge, seg(20, 8))
+    p.cyl((0, -0.01, 0), 0.1, 0.02, cream, seg(20, 8))
+    p.cyl((0, 0.01, 0), 0.1, 0.05, sponge, seg(20, 8))
+    p.cyl((0, 0.06, 0), 0.103, 0.02, cream, seg(20, 8))
+    p.sphere((0, 0.1, 0), 0.03, material("Cherry", (0.85, 0.10, 0.15), 0.3), seg(10, 5), seg(6, 3))
 
 
 def parfait(p):
     glass = material("Glass", (0.85, 0.95, 1.0), 0.1, alpha=0.6)
-    p.cyl((0, -0.1, 0), 0.05, 0.015, glass, 14)
-    p.cyl((0, -0.085, 0), 0.012, 0.05, glass, 8)
-    p.cyl((0, -0.035, 0), 0.04, 0.1, material("Parfait", (0.98, 0.75, 0.55), 0.6), 14, r2=0.08)
-    p.sphere((0, 0.07, 0), 0.07, material("IceCream", (1.0, 0.92, 0.80), 0.6), 14, 8)
-    p.sphere((0, 0.14, 0), 0.025, material("Cherry", (0.85, 0.10, 0.15), 0.3), 10, 6)
+    p.cyl((0, -0.1, 0), 0.05, 0.015, glass, seg(14, 6))
+    p.cyl((0, -0.085, 0), 0.012, 0.05, glass, seg(8, 4))
+    p.cyl((0, -0.035, 0), 0.04, 0.1, material("Parfait", (0.98, 0.75, 0.55), 0.6), seg(14, 6), r2=0.08)
+    p.sphere((0, 0.07, 0), 0.07, material("IceCream", (1.0, 0.92, 0.80), 0.6), seg(14, 6), seg(8, 4))
+    p.sphere((0, 0.14, 0), 0.025, material("Cherry", (0.85, 0.10, 0.15), 0.3), seg(10, 5), seg(6, 3))
 
 
 # ---------------------------------------------------------------- coin, compass, bubble
@@ -213,6 +229,7 @@ if __name__ == "__main__":
                                              ("Strawberry", 4, strawberry), ("Cake", 6, cake),
                                              ("Parfait", 8, parfait)]):
             food(i, name, pts, fn)
+            food(i, name, pts, fn, low=True)
     if not only or "coin" in only:
         coin()
     if not only or "compass" in only:

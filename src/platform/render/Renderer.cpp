@@ -521,6 +521,12 @@ void Renderer::Render() {
     return a->depth < b->depth;
   });
   for (Camera* c : cameras) DrawCamera(*c, w, h);
+  // The interface's shapes are laid out while the GL still fills in the 3D
+  // picture (a software rasteriser does it on its own threads once the
+  // triangles are sent off), not after the wait for it.
+  if (flushTriangles > 0) glFlush();
+  interfaceList.Clear();
+  ui::BuildDrawList(engine.world, engine.screen, interfaceList);
   // The interface goes on the resolved frame: its pictures bring their own
   // soft edges, and one sample per pixel blends far cheaper than four.
   Resolve();
@@ -965,8 +971,6 @@ void Renderer::Blur(const BlurEffect& blur, int x, int y, int w, int h) {
 }
 
 void Renderer::DrawInterface(int w, int h) {
-  interfaceList.Clear();
-  ui::BuildDrawList(engine.world, engine.screen, interfaceList);
   if (interfaceList.commands.empty()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glViewport(0, 0, w, h);
@@ -1030,6 +1034,13 @@ void Renderer::Resolve() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  // The picture is copied as it is, then the pass redraws only the pixels
+  // at edges: a software rasteriser skips the rest of the shader for blocks
+  // of pixels that all left it.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+  glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glViewport(0, 0, frameWidth, frameHeight);
   smoothProgram.Use();

@@ -107,6 +107,7 @@ class Renderer final : public FrameStage {
   // Counts triangles sent and hands them to the GL every flushTriangles.
   void SubmitWork(int triangles);
   void Blur(const class BlurEffect& blur, int x, int y, int w, int h);
+  // Draws the interface laid out in interfaceList.
   void DrawInterface(int width, int height);
   [[nodiscard]] unsigned DrawTarget() const;
   // The 3D picture drawn so far as a texture (resolving the samples first).

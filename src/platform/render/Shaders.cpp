@@ -399,11 +399,8 @@ void main() {
   float se = Luma(texelFetch(u_texture, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
   float lumaMin = min(lumaM, min(min(nw, ne), min(sw, se)));
   float lumaMax = max(lumaM, max(max(nw, ne), max(sw, se)));
-  // Flat areas keep their exact colour.
-  if (lumaMax - lumaMin < 1.0 / 32.0) {
-    o_color = vec4(m, 1.0);
-    return;
-  }
+  // Flat areas keep the colour already copied there.
+  if (lumaMax - lumaMin < 1.0 / 32.0) discard;
   // The edge runs across the brightness gradient.
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);

@@ -12,8 +12,10 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 using namespace platform;
 
@@ -332,6 +334,59 @@ TEST_F(RendererTest, EdgesAreSoftWithSamplesOrWithTheSmoothingPass) {
       EXPECT_EQ(greys, 0);
     }
   }
+}
+
+// The smoothing pass redraws only the pixels at edges; everywhere else the
+// frame is the 3D picture exactly as drawn (a shaded sphere's slow gradient
+// included), so the pass cannot blur, darken or drop the flat parts.
+TEST_F(RendererTest, SmoothingChangesOnlyThePixelsAtEdges) {
+  auto draw = [&](bool smoothing) {
+    renderer = std::make_unique<Renderer>(*engine);
+    engine->renderer = renderer.get();
+    renderer->msaaSamples = 1;
+    renderer->edgeSmoothing = smoothing;
+    world().Clear();
+    AddCamera({0, 0, 0}, {0, 0, 0});
+    GameObject& sun = world().CreateObject("Sun");
+    sun.transform.SetEulerAngles({50, 30, 0});
+    auto& light = sun.AddComponent<Light>();
+    light.type = LightType::Directional;
+    AddBox({-0.8f, 0, 5}, {1, 1, 1, 1}, Look::Flat, 1.2f).transform().SetEulerAngles({0, 0, 30});
+    GameObject& ball = world().CreateObject("Ball");
+    ball.transform.SetPosition({0.9f, 0, 5});
+    auto& r = ball.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Sphere(0.8f, 24);
+    r.sharedMaterial = std::make_shared<Material>();
+    r.sharedMaterial->color = {0.9f, 0.5f, 0.3f, 1};
+    Frame();
+    return pixels;
+  };
+  const std::vector<uint8_t> hard = draw(false), smooth = draw(true);
+  ASSERT_EQ(hard.size(), smooth.size());
+  auto luma = [&](int x, int y) {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    const uint8_t* p = &hard[(static_cast<size_t>(y) * w + x) * 4];
+    return (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.0f;
+  };
+  int flatChanged = 0, edgesChanged = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float lo = luma(x, y), hi = lo;
+      constexpr int kDiagonals[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+      for (const auto& d : kDiagonals) {
+        lo = std::min(lo, luma(x + d[0], y + d[1]));
+        hi = std::max(hi, luma(x + d[0], y + d[1]));
+      }
+      const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      const bool same = std::equal(&hard[i], &hard[i] + 3, &smooth[i]);
+      if (hi - lo < 1.0f / 40.0f)
+        flatChanged += same ? 0 : 1;  // well inside the pass's threshold of 1/32
+      else if (!same)
+        ++edgesChanged;
+    }
+  EXPECT_EQ(flatChanged, 0);
+  EXPECT_GT(edgesChanged, 40);
 }
 
 // Meshes outside the view are left out; one that is only partly in view,
