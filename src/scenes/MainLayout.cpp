@@ -493,8 +493,11 @@ void BuildGuidance(Builder& b, MainLayout& m) {
                       vec2(0.5f, 1.0f - 12.0f / 192.0f));
   m.HandMark->GetComponent<Image>()->raycastTarget = false;
   m.HandMark->SetActive(false);
-  m.Slide = &b.Pic("Slide", m.canvas, b.Words("tutorial/slide"), kCenter, vec2(0.0f, 60.0f));
-  m.Hold = &b.Pic("Hold", m.canvas, b.Words("tutorial/hold"), kCenter, vec2(0.0f, 60.0f));
+  // The hint cards of the slide and the hold stand in the upper half, clear
+  // of the next button below the middle and of the aiming mark over a wumble
+  // that the view holds in the middle.
+  m.Slide = &b.Pic("Slide", m.canvas, b.Words("tutorial/slide"), kCenter, vec2(0.0f, 175.0f));
+  m.Hold = &b.Pic("Hold", m.canvas, b.Words("tutorial/hold"), kCenter, vec2(0.0f, 175.0f));
   m.Here = &b.Pic("Here", m.canvas, b.Words("common/here"), kCenter, vec2(0.0f, 0.0f));
   for (GameObject* o : {m.Slide, m.Hold, m.Here}) {
     o->GetComponent<Image>()->raycastTarget = false;
@@ -543,7 +546,10 @@ void BuildOverlay(Builder& b, MainLayout& m) {
   m.HeartBox = &b.Fill("HeartBox", overlay);
   m.touchMark = &b.Pic("touchMark", overlay, b.File("main/touch_mark"));
   m.holdMark = &b.Pic("holdMark", overlay, b.File("main/hold_mark"));
-  m.aimingMark = &b.Pic("aimingMark", overlay, b.File("main/aiming_mark"));
+  // The mark stands on the point over the aimed wumble's head (its pivot at
+  // its bottom), so that the wumble itself stays in sight under it.
+  m.aimingMark =
+      &b.Pic("aimingMark", overlay, b.File("main/aiming_mark"), kCenter, vec2(0.0f), vec2(0.5f, 0.0f));
   m.AimingNew = &b.Pic("AimingNew", overlay, b.File("main/aiming_new"), kCenter, vec2(0.0f, 80.0f));
   m.tvMark = &b.Box("TvMark", overlay, vec2(40.0f, 40.0f));
   for (GameObject* o : {m.touchMark, m.holdMark, m.aimingMark, m.AimingNew}) {
