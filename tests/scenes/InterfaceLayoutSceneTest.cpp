@@ -87,21 +87,25 @@ const std::vector<Window>& Windows() {
        {},
        {{"magicalTimeText", "TopLeft"}, {"NewWumbleInfo", "TopLeft"}}},
       // The first-run guidance: the hint cards of the slide and of the hold,
-      // carried by the pointing hand, keep clear of the next button and of the
-      // aiming mark over a wumble in the middle of the view (the mark shown
-      // where the room's middle is drawn).
+      // carried by the pointing hand, keep clear of the next button, of the
+      // text box at the top and of the aiming mark over a wumble in the middle
+      // of the view (the mark shown where the room's middle is drawn).
       {"Main",
        "NovelNextBtn",
-       "wait 1\nhide MainPanel\nshow NovelNextBtn\nshow HandMark\nshow Slide\nframes 2\nshow aimingMark",
+       "wait 1\nhide MainPanel\nshow NovelPanel\ntextpos 2\nshow NovelNextBtn\nshow HandMark\nshow "
+       "Slide\nframes "
+       "2\nshow aimingMark",
        {"NovelNextBtn"},
        {},
-       {{"Slide", "NovelNextBtn"}, {"Slide", "aimingMark"}, {"Slide", "HandMark"}}},
+       {{"Slide", "NovelNextBtn"}, {"Slide", "aimingMark"}, {"Slide", "HandMark"}, {"Slide", "NovelBox"}}},
       {"Main",
        "NovelNextBtn",
-       "wait 1\nhide MainPanel\nshow NovelNextBtn\nshow HandMark\nshow Hold\nframes 2\nshow aimingMark",
+       "wait 1\nhide MainPanel\nshow NovelPanel\ntextpos 2\nshow NovelNextBtn\nshow HandMark\nshow "
+       "Hold\nframes "
+       "2\nshow aimingMark",
        {"NovelNextBtn"},
        {},
-       {{"Hold", "NovelNextBtn"}, {"Hold", "aimingMark"}, {"Hold", "HandMark"}}},
+       {{"Hold", "NovelNextBtn"}, {"Hold", "aimingMark"}, {"Hold", "HandMark"}, {"Hold", "NovelBox"}}},
       {"Main",
        "SettingPanel",
        "wait 1\ntap-object btn_setting\nwait 1",
