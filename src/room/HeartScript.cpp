@@ -1,11 +1,14 @@
 #include "room/HeartScript.h"
 
 #include "platform/ui/Graphics.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/SoundManager.h"
 #include "room/TouchManager.h"
 #include "state/DataManager.h"
 #include "story/TutorialScript.h"
 #include "story/TutorialTouchManager.h"
+
+#include <optional>
 
 using namespace platform;
 
@@ -23,6 +26,18 @@ constexpr float COLLECTED_LIFETIME = 1.0f;
 vec3 LocalPositionOf(const char* name) {
   const GameObject* o = Engine::Get().world.Find(name);
   return o ? o->transform.LocalPosition() : vec3(0.0f);
+}
+
+// Where the point at a rectangle's pivot would be as a local position of a
+// child placed like the heart (anchored at one point of its parent).
+std::optional<vec2> LocalPositionAt(const GameObject& heart, vec2 screenPoint) {
+  const auto* rt = heart.GetComponent<ui::RectTransform>();
+  const GameObject* parent = heart.Parent();
+  const auto* parentRt = parent ? parent->GetComponent<ui::RectTransform>() : nullptr;
+  if (!rt || !parentRt) return std::nullopt;
+  const Rect r = parentRt->LocalRect();
+  const vec2 anchor(r.x + r.width * rt->anchorMin.x, r.y + r.height * rt->anchorMin.y);
+  return parentRt->ScreenToLocal(screenPoint) - anchor;
 }
 
 }  // namespace
@@ -78,6 +93,23 @@ void HeartScript::OnPointerEnter(ui::PointerEventData& /*eventData*/) {
   if (CanSwipe()) DeleteHeart();
 }
 
+vec2 HeartScript::CounterPosition(const GameObject& heart) {
+  // "PointBase" sits inside "TopLeft": the sum of their local positions is
+  // the counter's place from the screen's top left corner, where the hearts'
+  // box starts. On a screen with a notch the badge sits lower, inside the
+  // safe area, while the hearts' box fills the whole screen: the counter's
+  // place is then taken from where it is drawn.
+  const vec3 topLeft = LocalPositionOf("TopLeft");
+  const vec3 pointBase = LocalPositionOf("PointBase");
+  vec2 place(topLeft.x + pointBase.x, topLeft.y + pointBase.y);
+  if (const GameObject* counter = Engine::Get().world.Find("PointBase"))
+    if (const auto* rt = counter->GetComponent<ui::RectTransform>()) {
+      const vec2 drawn(rt->Frame().toScreen * vec4(0.0f, 0.0f, 0.0f, 1.0f));
+      if (const std::optional<vec2> local = LocalPositionAt(heart, drawn)) place = *local;
+    }
+  return place + vec2(-20.0f, 20.0f);
+}
+
 void HeartScript::DeleteHeart() {
   if (isSwiped) return;
   isSwiped = true;
@@ -93,17 +125,12 @@ void HeartScript::DeleteHeart() {
   shrink.delay = 0.5f;
   engine.tweens.ScaleTo(heart, vec3(0.0f, 0.0f, 1.0f), shrink);
 
-  // To the points counter: "PointBase" sits inside "TopLeft".
-  const vec3 topLeft = LocalPositionOf("TopLeft");
-  const vec3 pointBase = LocalPositionOf("PointBase");
   TweenOptions fly;
   fly.time = 1.0f;
   fly.ease = Ease::EaseOutQuad;
   fly.isLocal = true;
-  engine.tweens.MoveTo(heart,
-                       vec3(topLeft.x + pointBase.x - 20.0f, topLeft.y + pointBase.y + 20.0f,
-                            heart.transform.LocalPosition().z),
-                       fly);
+  const vec2 counter = CounterPosition(heart);
+  engine.tweens.MoveTo(heart, vec3(counter, heart.transform.LocalPosition().z), fly);
   // The tutorial goes on once the player has gathered its hearts.
   if (engine.scenes.ActiveScene() == "Tutorial")
     if (TutorialScript* tutorial = engine.world.FindObjectOfType<TutorialScript>()) {

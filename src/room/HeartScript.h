@@ -29,6 +29,9 @@ class HeartScript : public platform::Behaviour<HeartScript>,
   void FloatHeart();
   // Collects the heart (once).
   void DeleteHeart();
+  // Where a collected heart flies, as its local position: 20 units left of
+  // and above the points counter ("PointBase" in the level badge "TopLeft").
+  [[nodiscard]] static platform::vec2 CounterPosition(const platform::GameObject& heart);
   void OnPointerDown(platform::ui::PointerEventData& eventData) override;
   void OnPointerEnter(platform::ui::PointerEventData& eventData) override;
 

@@ -1,6 +1,7 @@
 #include "room/TouchManager.h"
 
 #include "creatures/CharacterMotion.h"
+#include "creatures/SquashSpring.h"
 #include "creatures/WumbleManager.h"
 #include "online/AdManager.h"
 #include "online/WebImageTexture.h"
@@ -211,6 +212,8 @@ void TouchManager::TouchWumble() {
   }
 
   LookAtCam();
+  // Every tap shows on the wumble's body as it turns.
+  SquashSpring::Play(*wumble);
   const AnimatorStateInfo state = motion->CurrentState();
   const bool sleeping = state.IsName("Locomotion.Sleep");
 

@@ -484,6 +484,10 @@ void BuildPanels(Builder& b, MainLayout& m) {
 
 }  // namespace
 
+// The hint cards at three quarters of their pictures' size.
+constexpr vec2 kHintCardSize(150.0f, 112.5f);
+constexpr vec2 kHintCardPos(-40.0f, -150.0f);
+
 void BuildGuidance(Builder& b, MainLayout& m) {
   m.NovelNextBtn =
       &b.PicButton("NovelNextBtn", m.canvas, b.Words("text/btn_next"), kBottom, vec2(110.0f, 300.0f));
@@ -493,9 +497,13 @@ void BuildGuidance(Builder& b, MainLayout& m) {
                       vec2(0.5f, 1.0f - 12.0f / 192.0f));
   m.HandMark->GetComponent<Image>()->raycastTarget = false;
   m.HandMark->SetActive(false);
-  m.Slide = &b.Pic("Slide", m.canvas, b.Words("tutorial/slide"), kCenter, vec2(0.0f, 60.0f));
-  m.Hold = &b.Pic("Hold", m.canvas, b.Words("tutorial/hold"), kCenter, vec2(0.0f, 60.0f));
+  // The hint cards of the slide and the hold stand low, beside the pointing
+  // hand: clear of the guidance's text box at the top, of the next button on
+  // the right and of the aiming mark over a wumble in the middle of the view.
+  m.Slide = &b.Pic("Slide", m.canvas, b.Words("tutorial/slide"), kCenter, kHintCardPos);
+  m.Hold = &b.Pic("Hold", m.canvas, b.Words("tutorial/hold"), kCenter, kHintCardPos);
   m.Here = &b.Pic("Here", m.canvas, b.Words("common/here"), kCenter, vec2(0.0f, 0.0f));
+  for (GameObject* card : {m.Slide, m.Hold}) card->GetComponent<RectTransform>()->sizeDelta = kHintCardSize;
   for (GameObject* o : {m.Slide, m.Hold, m.Here}) {
     o->GetComponent<Image>()->raycastTarget = false;
     o->SetActive(false);
@@ -543,7 +551,10 @@ void BuildOverlay(Builder& b, MainLayout& m) {
   m.HeartBox = &b.Fill("HeartBox", overlay);
   m.touchMark = &b.Pic("touchMark", overlay, b.File("main/touch_mark"));
   m.holdMark = &b.Pic("holdMark", overlay, b.File("main/hold_mark"));
-  m.aimingMark = &b.Pic("aimingMark", overlay, b.File("main/aiming_mark"));
+  // The mark stands on the point over the aimed wumble's head (its pivot at
+  // its bottom), so that the wumble itself stays in sight under it.
+  m.aimingMark =
+      &b.Pic("aimingMark", overlay, b.File("main/aiming_mark"), kCenter, vec2(0.0f), vec2(0.5f, 0.0f));
   m.AimingNew = &b.Pic("AimingNew", overlay, b.File("main/aiming_new"), kCenter, vec2(0.0f, 80.0f));
   m.tvMark = &b.Box("TvMark", overlay, vec2(40.0f, 40.0f));
   for (GameObject* o : {m.touchMark, m.holdMark, m.aimingMark, m.AimingNew}) {

@@ -1,5 +1,6 @@
 #include "story/TutorialTouchManager.h"
 
+#include "creatures/SquashSpring.h"
 #include "creatures/TutorialCharacterMotion.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
@@ -106,6 +107,8 @@ void TutorialTouchManager::TouchWumble() {
   if (!motion) return;
   TutorialMoveCamera* camera = TutorialCamera();
   if (camera) camera->targetWumble = figure;
+  // Every tap shows on the figure's body.
+  SquashSpring::Play(*figure);
 
   switch (++motion->touchCount) {
     case 1:  // it notices the player

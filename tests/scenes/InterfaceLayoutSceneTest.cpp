@@ -42,9 +42,9 @@ struct Window {
   // own screen).
   const char* root;
   // Lines that bring the window up once the scene has started: automation
-  // lines, or "show NAME" (a window that the game's code opens), or
-  // "points N" (points to spend), or "textpos N" (the text box moved as a
-  // story row moves it).
+  // lines, or "show NAME" / "hide NAME" (what the game's code shows or
+  // hides), or "points N" (points to spend), or "textpos N" (the text box
+  // moved as a story row moves it).
   const char* open;
   // Controls that must be among those checked.
   std::vector<std::string> expected;
@@ -86,6 +86,26 @@ const std::vector<Window>& Windows() {
        {"btn_menu", "btn_campos", "btn_setting", "btn_manual", "tab_item", "tab_zukan", "btn_shop"},
        {},
        {{"magicalTimeText", "TopLeft"}, {"NewWumbleInfo", "TopLeft"}}},
+      // The first-run guidance: the hint cards of the slide and of the hold,
+      // carried by the pointing hand, keep clear of the next button, of the
+      // text box at the top and of the aiming mark over a wumble in the middle
+      // of the view (the mark shown where the room's middle is drawn).
+      {"Main",
+       "NovelNextBtn",
+       "wait 1\nhide MainPanel\nshow NovelPanel\ntextpos 2\nshow NovelNextBtn\nshow HandMark\nshow "
+       "Slide\nframes "
+       "2\nshow aimingMark",
+       {"NovelNextBtn"},
+       {},
+       {{"Slide", "NovelNextBtn"}, {"Slide", "aimingMark"}, {"Slide", "HandMark"}, {"Slide", "NovelBox"}}},
+      {"Main",
+       "NovelNextBtn",
+       "wait 1\nhide MainPanel\nshow NovelPanel\ntextpos 2\nshow NovelNextBtn\nshow HandMark\nshow "
+       "Hold\nframes "
+       "2\nshow aimingMark",
+       {"NovelNextBtn"},
+       {},
+       {{"Hold", "NovelNextBtn"}, {"Hold", "aimingMark"}, {"Hold", "HandMark"}, {"Hold", "NovelBox"}}},
       {"Main",
        "SettingPanel",
        "wait 1\ntap-object btn_setting\nwait 1",
@@ -160,10 +180,10 @@ class InterfaceLayoutSceneTest : public SceneTest {
     std::istringstream in(lines);
     std::string line;
     while (std::getline(in, line)) {
-      if (line.starts_with("show ")) {
+      if (line.starts_with("show ") || line.starts_with("hide ")) {
         GameObject* o = Named(line.substr(5));
         ASSERT_NE(o, nullptr) << line;
-        o->SetActive(true);
+        o->SetActive(line.starts_with("show "));
       } else if (line.starts_with("textpos ")) {
         TextManager::Instance()->TextPos(std::stoi(line.substr(8)));
       } else if (line.starts_with("points ")) {

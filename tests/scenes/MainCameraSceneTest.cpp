@@ -12,6 +12,7 @@
 #include "platform/Layers.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/RectTransform.h"
 #include "room/CamTargetHitChecker.h"
 #include "room/FollowTVpos.h"
 #include "room/ItemManager.h"
@@ -86,15 +87,15 @@ class MainCameraSceneTest : public SceneTest {
     return vec2(Camera::Main(world())->WorldToScreenPoint(centre, engine->screen));
   }
 
-  // How tall an object shows on the screen, in pixels: the extent in screen
-  // y of the vertices it draws, skinned ones where the skeleton puts them.
-  float ScreenHeight(const GameObject& o) {
+  // Where an object shows on the screen, in pixels: the box round the
+  // vertices it draws, skinned ones where the skeleton puts them.
+  Rect ScreenBox(const GameObject& o) {
     const Camera& camera = *Camera::Main(world());
-    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    vec2 lo(std::numeric_limits<float>::infinity()), hi(-lo);
     auto add = [&](vec3 p) {
-      const float y = camera.WorldToScreenPoint(p, engine->screen).y;
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
+      const vec2 s(camera.WorldToScreenPoint(p, engine->screen));
+      lo = glm::min(lo, s);
+      hi = glm::max(hi, s);
     };
     std::vector<MeshRenderer*> renderers;
     o.GetComponentsInChildren<MeshRenderer>(renderers);
@@ -114,8 +115,11 @@ class MainCameraSceneTest : public SceneTest {
         for (const vec3& p : mesh.positions) add(vec3(toWorld * vec4(p, 1.0f)));
       }
     }
-    return hi > lo ? hi - lo : 0.0f;
+    return hi.x > lo.x && hi.y > lo.y ? Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y} : Rect{};
   }
+
+  // How tall an object shows on the screen, in pixels.
+  float ScreenHeight(const GameObject& o) { return ScreenBox(o).height; }
 
   // Whether the view sees the point itself: on the screen, and the first
   // thing that the ray from the camera meets is the object it belongs to.
@@ -279,6 +283,37 @@ TEST_F(MainCameraSceneTest, TheViewAimsAtATappedWumbleUntilAimOff) {
   EXPECT_FALSE(Named("aimingOffBtn")->ActiveSelf());
   EXPECT_FALSE(Named("aimingMark")->ActiveSelf());
   EXPECT_FALSE(Named("AimingNew")->ActiveInHierarchy()) << "the new-wumble label goes with the aiming";
+}
+
+// The aiming mark stands over the aimed wumble's head, not on it: as the
+// view turns to the wumble and closes in, the mark covers no more than a
+// sliver of it, and the wumble stays in sight.
+TEST_F(MainCameraSceneTest, TheAimingMarkLeavesTheWumbleInSight) {
+  engine->store().SetInt("KEY_MAX_WUMBLE", 7);
+  LoadRoom();
+  StandInTheMiddle();
+  GameObject& wumble = BringWumbleAhead();
+  Play("tap " + At(ScreenOfBody(wumble)));
+  ASSERT_EQ(move->targetWumble.get(), &wumble);
+  GameObject* mark = Named("aimingMark");
+  ASSERT_NE(mark, nullptr);
+  int checked = 0;
+  for (int step = 0; step < 12; ++step) {
+    player.Frames(10);
+    if (!mark->ActiveSelf()) continue;
+    const Rect body = ScreenBox(wumble);
+    const Rect r = mark->GetComponent<ui::RectTransform>()->ScreenRect(engine->screen);
+    ASSERT_GT(body.width * body.height, 0.0f);
+    const float w = std::min(r.x + r.width, body.x + body.width) - std::max(r.x, body.x);
+    const float h = std::min(r.y + r.height, body.y + body.height) - std::max(r.y, body.y);
+    const float covered = w > 0.0f && h > 0.0f ? w * h / (body.width * body.height) : 0.0f;
+    EXPECT_LE(covered, 0.1f) << "the mark (" << r.x << ", " << r.y << ", " << r.width << " x " << r.height
+                             << ") covers the wumble (" << body.x << ", " << body.y << ", " << body.width
+                             << " x " << body.height << ")";
+    EXPECT_GE(r.y, body.y + body.height * 0.8f) << "the mark is not over the wumble's head";
+    ++checked;
+  }
+  EXPECT_GT(checked, 3) << "the mark hardly showed";
 }
 
 // Touch and camera read the same finger: a 6-pixel drift on a 1280-pixel

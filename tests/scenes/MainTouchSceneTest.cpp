@@ -5,6 +5,7 @@
 
 #include "SceneFixture.h"
 #include "creatures/CharacterMotion.h"
+#include "creatures/SquashSpring.h"
 #include "creatures/WumbleManager.h"
 #include "debug/DebugManager.h"
 #include "online/AdManager.h"
@@ -19,12 +20,14 @@
 #include "platform/ui/RectTransform.h"
 #include "room/HeartScript.h"
 #include "room/ItemManager.h"
+#include "room/MoveCamera.h"
 #include "room/TouchManager.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
 #include "state/DataManager.h"
 #include "world/Food.h"
 #include "world/TimeManager.h"
+#include "world/WeatherManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,6 +332,141 @@ TEST_F(MainTouchSceneTest, ATappedWumbleTurnsToFaceTheCamera) {
     wumble.transform.SetPosition({0.0f, -20.0f, 0.0f});
     motion->SetEnabled(false);
     WumbleManager::Instance()->maxWumble += 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The light switch can be reached: from the television's corner (the second
+// viewpoint) it shows in the open middle of the screen with no control over
+// it, and in the first levels' evening a tap there puts the ceiling light
+// out and a second tap puts it on again.
+TEST_F(MainTouchSceneTest, TheLightSwitchAnswersATapFromTheTelevisionCorner) {
+  LoadRoom();
+  WeatherManager* weather = WeatherManager::Instance();
+  ASSERT_NE(weather, nullptr);
+  GameObject* light = weather->roomLight.get();
+  ASSERT_NE(light, nullptr);
+  ASSERT_TRUE(light->ActiveSelf()) << "the first levels' evening has the ceiling light on";
+  Play("tap-object btn_campos\nframes 2\ntap-object btn_campos\nwait 1");
+  GameObject* lightSwitch = Named("Switch");
+  ASSERT_NE(lightSwitch, nullptr);
+  const vec2 at = ScreenOfCollider(*lightSwitch);
+  const auto w = static_cast<float>(engine->screen.width), h = static_cast<float>(engine->screen.height);
+  ASSERT_TRUE(at.x > 0.0f && at.x < w && at.y > 0.0f && at.y < h) << at.x << " " << at.y;
+  EXPECT_FALSE(ui::IsPointerOverUI(world(), engine->screen, at)) << "a control lies over the switch";
+  const auto hit = physics->Raycast(MainCamera().ScreenPointToRay(at, engine->screen), 100.0f);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->gameObject.get(), lightSwitch) << "the tap meets " << hit->gameObject->name;
+
+  player.Tap(at);
+  EXPECT_FALSE(light->ActiveSelf()) << "the tap did not put the light out";
+  player.Tap(at);
+  EXPECT_TRUE(light->ActiveSelf()) << "the second tap did not put it on again";
+}
+
+// Every tap on a wumble squashes and springs its body as it turns, and
+// leaves it at the model's own scale: after one tap, after taps in the middle
+// of a squash, and when the tap that pops it comes in the middle of one. The
+// size magic's scale of the wumble itself is left alone.
+TEST_F(MainTouchSceneTest, EveryTapSquashesAndSpringsTheWumble) {
+  LoadRoom();
+  GameObject& wumble = BringWumble();
+  const ObjectHandle handle(&wumble);
+  auto* motion = wumble.GetComponent<CharacterMotion>();
+  GameObject* model = wumble.FindChild(SquashSpring::MODEL_NODE);
+  ASSERT_NE(model, nullptr);
+  const vec3 own = model->transform.LocalScale();
+  const vec3 wumbleScale = wumble.transform.LocalScale();
+
+  player.Tap(ScreenOfBody(wumble));
+  ASSERT_TRUE(motion->isTouching) << "the tap missed";
+  auto* squash = wumble.GetComponent<SquashSpring>();
+  ASSERT_NE(squash, nullptr) << "the first tap did not squash it";
+  EXPECT_TRUE(squash->IsPlaying());
+  float lowest = own.y, highest = own.y, widest = own.x;
+  for (int f = 0; f < 30 && squash->IsPlaying(); ++f) {
+    player.Frames(1);
+    const vec3 s = model->transform.LocalScale();
+    lowest = std::min(lowest, s.y);
+    highest = std::max(highest, s.y);
+    widest = std::max(widest, s.x);
+  }
+  EXPECT_LT(lowest, own.y * 0.88f) << "no squash to see";
+  EXPECT_GT(widest, own.x * 1.04f) << "the squash does not widen it";
+  EXPECT_GT(highest, own.y * 1.03f) << "no spring back up past its height";
+  EXPECT_FALSE(squash->IsPlaying()) << "the squash lasts longer than half a second";
+  EXPECT_EQ(model->transform.LocalScale(), own);
+  EXPECT_EQ(squash->RestScale(), own);
+
+  // Taps in the middle of a squash start it again from the model's own
+  // scale: they never add up to a flatter wumble.
+  for (int tap = 0; tap < 3; ++tap) {
+    player.Tap(ScreenOfBody(wumble));
+    player.Frames(4);
+    EXPECT_TRUE(squash->IsPlaying());
+    EXPECT_GT(model->transform.LocalScale().y, own.y * (1.0f - SquashSpring::DEPTH) - 1e-3f);
+  }
+  ASSERT_TRUE(handle);
+  player.Frames(30);
+  EXPECT_FALSE(squash->IsPlaying());
+  EXPECT_EQ(model->transform.LocalScale(), own);
+  EXPECT_EQ(squash->RestScale(), own);
+  player.Frames(60);  // the spray's shake of the wumble itself is over too
+  EXPECT_LT(glm::distance(wumble.transform.LocalScale(), wumbleScale), 1e-4f);
+
+  // The pop in the middle of a squash takes the wumble, squash and all.
+  while (handle && motion->touchCount < 4) {
+    player.Tap(ScreenOfBody(wumble));
+    player.Frames(3);
+  }
+  ASSERT_TRUE(handle);
+  player.Tap(ScreenOfBody(wumble));
+  EXPECT_FALSE(handle) << "the sixth tap did not pop it";
+  player.Frames(30);
+}
+
+// On a phone with a notch the level badge sits lower, inside the safe area,
+// while the hearts' box fills the screen: a collected heart flies to where the
+// points counter is drawn, not to where it would be without the notch. On a
+// screen without one the place is the sum of the badge's and the counter's
+// own places, as before.
+TEST_F(MainTouchSceneTest, ACollectedHeartFliesToThePointsCounterOnANotchedPhone) {
+  struct Shape {
+    int width, height;
+    float bottom, top;  // safe-area insets, pixels
+  };
+  for (const Shape shape : {Shape{720, 1280, 0.0f, 0.0f}, Shape{1080, 2400, 60.0f, 130.0f}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    engine->screen.Resize(shape.width, shape.height);
+    const auto w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    engine->screen.safeArea = Rect{0.0f, shape.bottom, w, h - shape.bottom - shape.top};
+    LoadRoom();
+    TouchManager::Instance()->createHeart(1);
+    player.Frames(40);
+    ASSERT_EQ(Hearts().size(), 1u);
+    GameObject& heart = *Hearts()[0];
+    GameObject* counter = Named("PointBase");
+    ASSERT_NE(counter, nullptr);
+    const auto* counterRect = counter->GetComponent<ui::RectTransform>();
+    const auto* box = heart.Parent()->GetComponent<ui::RectTransform>();
+    const float pixelsPerUnit = box->ScreenRect().width / box->LocalRect().width;
+    const vec2 expected = counterRect->ScreenCenter() + vec2(-20.0f, 20.0f) * pixelsPerUnit;
+    const vec3 sum = Named("TopLeft")->transform.LocalPosition() + counter->transform.LocalPosition();
+    const float fromSum = glm::distance(HeartScript::CounterPosition(heart), vec2(sum) + vec2(-20.0f, 20.0f));
+    if (shape.top == 0.0f)
+      EXPECT_LT(fromSum, 0.5f);
+    else
+      EXPECT_GT(fromSum, 20.0f)
+          << "the notch moves the badge: the sum of the places is not where it is drawn";
+    heart.GetComponent<HeartScript>()->DeleteHeart();
+    player.Frames(57);  // the 1 s flight, before the heart is gone
+    ASSERT_FALSE(heart.IsDestroyRequested());
+    EXPECT_LT(glm::distance(ScreenOf(heart), expected), 2.0f * pixelsPerUnit)
+        << "the heart is at " << ScreenOf(heart).x << " " << ScreenOf(heart).y << ", the counter's corner at "
+        << expected.x << " " << expected.y;
   }
 }
 

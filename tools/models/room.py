@@ -138,12 +138,43 @@ col("WindowGlassLeft", (-7.26, 3.72, -5.6), (-7.2, 7.4, 1.8), "Wall", extra={"la
 col("WindowGlassBack", (-3.5, 4.0, -10.26), (3.5, 7.4, -10.2), "Wall", extra={"layer": "Ignore Raycast"})
 
 # sky planes behind the windows, with soft hills in front of them
-sky = Piece("SkyPlane")
-# the picture's horizon (half its height) sits at y 2, just over the hills, so that the
-# downward looks through the windows from the high viewpoints meet sky, not its painted fields
-sky.box((-14.0, -12.0, -14.0), (-13.9, 16.0, 12.0), M["sky"])
-sky.box((-14.0, -12.0, -14.0), (9.0, 16.0, -13.9), M["sky"])
-sky.build(parent=vis)
+
+
+def sky_plane():
+    """The two walls of sky behind the windows, facing the room, with the sky picture laid over
+    them: the picture's horizon (half its height) at y 2, just over the hills, so that the
+    downward looks through the windows from the high viewpoints meet its sky, not its fields;
+    one repeat of the picture (2:1) is 56 m wide, running on round the corner without a seam."""
+    import bmesh
+    y0, y1 = -12.0, 16.0
+    width = 2 * (y1 - y0)
+    bm = bmesh.new()
+    uv = bm.loops.layers.uv.new("UVMap")
+    # (start, end) along the viewer's right, at a fixed x or z; u counts metres from the back's left end
+    walls = [((9.0, -13.9), (-14.0, -13.9), 0.0),          # back: from x 9 to x -14 at z -13.9
+             ((-13.9, -14.0), (-13.9, 12.0), 23.0)]        # left: from z -14 to z 12 at x -13.9
+    for (a, b, u0) in walls:
+        run = math.hypot(b[0] - a[0], b[1] - a[1])
+        corners = [(a, y0, u0), (b, y0, u0 + run), (b, y1, u0 + run), (a, y1, u0)]
+        vs = [bm.verts.new(g2b((p[0], y, p[1]))) for (p, y, _) in corners]
+        f = bm.faces.new(vs)
+        f.normal_update()
+        toward_room = g2b((1.0, 0.0, 0.0) if a[0] == b[0] else (0.0, 0.0, 1.0))
+        if f.normal.dot(toward_room) < 0:
+            f.normal_flip()
+        for loop in f.loops:
+            p, y, u = corners[vs.index(loop.vert)]
+            loop[uv].uv = (u / width, (y - y0) / (y1 - y0))
+    me = bpy.data.meshes.new("SkyPlane")
+    bm.to_mesh(me)
+    bm.free()
+    me.materials.append(M["sky"])
+    obj = link(bpy.data.objects.new("SkyPlane", me))
+    obj.parent = vis
+    return obj
+
+
+sky_plane()
 hills = Piece("Hills")
 for (c, r, s, m) in [((-12.5, -1.2, -6.0), 3.0, (1.0, 0.9, 2.0), "hill2"), ((-11.5, -1.5, 1.0), 3.5, (1.0, 1.0, 1.6), "hill"),
                      ((-2.0, -1.0, -13.0), 3.5, (2.0, 0.9, 1.0), "hill2"), ((3.5, -1.5, -12.2), 3.0, (1.8, 1.1, 1.0), "hill")]:
@@ -163,20 +194,23 @@ door.sphere((-5.35, 2.4, 9.93), 0.09, M["brass"], 8, 6)
 door.build(bevel=0.02, parent=vis)
 col("Door_col", (-5.8, 0, 10.0), (-3.6, 5.0, 10.2), "Wall")
 
+# the light switch, on the side wall round the corner from the door, in front of the plant: the
+# view from the television's corner sees it in the open middle of the screen, clear of the
+# buttons down the screen's sides; its collider is a little larger than the plate, for a finger
 sw = Piece("SwitchMesh")
-sw.box((-0.13, -0.18, 0.0), (0.13, 0.18, 0.04), M["white"])
-sw.box((-0.05, -0.08, -0.03), (0.05, 0.08, 0.0), M["cream"])
+sw.box((-0.04, -0.28, -0.2), (0.0, 0.28, 0.2), M["white"])
+sw.box((0.0, -0.13, -0.08), (0.03, 0.13, 0.08), M["cream"])
 switch = sw.build(bevel=0.01)
 switch.name = "Switch"
-switch.location = g2b((-3.15, 2.6, 10.16))
+switch.location = g2b((-7.16, 2.4, 8.4))
 switch.parent = root
 switch.update_tag()
 switch["tag"] = "Untagged"
 switch["collider"] = "box"
 switch["trigger"] = False
 switch["layer"] = "Default"
-switch["size"] = [0.3, 0.4, 0.12]
-switch["center"] = [0.0, 0.0, -0.02]
+switch["size"] = [0.12, 0.7, 0.54]
+switch["center"] = [0.02, 0.0, 0.0]
 
 
 # ---------------------------------------------------------------- right wall: bookshelf and shelves
@@ -471,7 +505,11 @@ fl.cyl((-2.9, 0, 9.5), 0.35, 0.06, M["brass"], 14)
 fl.cyl((-2.9, 0.06, 9.5), 0.04, 3.0, M["brass"], 6)
 fl.cyl((-2.9, 3.0, 9.5), 0.55, 0.75, M["glow"], 16, r2=0.32)
 fl.build(parent=vis)
-col("FloorLamp_col", (-3.25, 0, 9.15), (-2.55, 3.75, 9.85))
+# the pole and the shade apart: what shows under the shade (a wumble by the door) takes a tap that
+# a box round the whole lamp would stop
+col("FloorLamp_base", (-3.25, 0, 9.15), (-2.55, 0.06, 9.85))
+col("FloorLamp_pole", (-2.96, 0, 9.44), (-2.84, 3.0, 9.56))
+col("FloorLamp_shade", (-3.45, 3.0, 8.95), (-2.35, 3.75, 10.05))
 
 tc = Piece("ToyChest")
 solid(tc, (0.4, 0.05, 9.0), (2.6, 0.9, 10.1), M["mustard"], "ToyChest")
