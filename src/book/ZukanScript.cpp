@@ -11,6 +11,7 @@
 #include "state/DataManager.h"
 #include "state/DataTables.h"
 #include "state/DumpSection.h"
+#include "state/FoundRecords.h"
 
 #include <fmt/format.h>
 
@@ -77,6 +78,7 @@ void ZukanScript::Awake() {
     const GameObject* model = z.wumbleNow.get();
     j["detail"] = model ? nlohmann::json(z.ossanNo) : nlohmann::json(nullptr);
     j["wumbleName"] = model ? z.wumbleName : std::string();
+    j["firstFound"] = model && z.firstFoundText ? z.firstFoundText->text : std::string();
     j["heading"] =
         model ? nlohmann::json(WrapDegrees(model->transform.LocalEulerAngles().y)) : nlohmann::json(nullptr);
     j["tab"] = DumpShown(z.FoodScrollView) ? "food" : "wumble";
@@ -167,6 +169,10 @@ void ZukanScript::DisplayWumble(int32_t No) {
   const int hearts = heart.empty() ? 0 : std::atoi(heart.c_str());
   if (ui::Text* t = heartPointText.get()) t->text = fmt::format("{} pt", hearts * 10);
   if (ui::Text* t = findCountText.get()) t->text = fmt::format("{}", ZukanBoxInfo::FoundCount(No));
+  if (ui::Text* t = firstFoundText.get()) {
+    const SettingsStore& store = Engine::Get().store();
+    t->text = FirstFoundLine(FirstFoundDay(store, No), store.GetInt(DataManager::KEY_LANGUAGE));
+  }
   Show(WumbleTab, false);
   Show(FoodTab, false);
 }
@@ -237,6 +243,7 @@ void ZukanScript::RegisterMethods(MethodTable<ZukanScript>& t) {
 void ZukanScript::RemapReferences(const ReferenceMap& map) {
   map.Remap(heartPointText);
   map.Remap(findCountText);
+  map.Remap(firstFoundText);
   map.Remap(slideRotateWumble);
   for (ObjectHandle* h :
        {&wumbleNow, &wumbleModelData, &DetailPanel, &PictureLogo, &WumbleScrollView, &FoodScrollView,

@@ -28,6 +28,8 @@ class ZukanScript : public SceneSingleton<ZukanScript>, public BookDirector {
   platform::ObjectHandle DetailPanel;
   platform::Ref<platform::ui::Text> heartPointText;
   platform::Ref<platform::ui::Text> findCountText;
+  // Under the found count: the day the wumble was first found.
+  platform::Ref<platform::ui::Text> firstFoundText;
   int32_t ossanNo = 0;     // state: the wumble of the detail view
   std::string wumbleName;  // state: "No.7 name"
   platform::ObjectHandle PictureLogo;

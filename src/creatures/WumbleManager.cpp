@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
+#include "state/FoundRecords.h"
 #include "world/TimeManager.h"
 
 #include <fmt/format.h>
@@ -339,6 +340,8 @@ void WumbleManager::deleteCharacter(GameObject& target) {
     }
     data->wumbleFoundCount[n] = DataManager::AddSaturated(data->wumbleFoundCount[n], 1);
     Engine::Get().store().SetInt(DataManager::WumbleKey(n), data->wumbleFoundCount[n]);
+    if (data->wumbleFoundCount[n] >= 1)
+      (void)RecordFirstFound(Engine::Get().store(), Engine::Get().clock(), n);
   } else {
     Log::Errorf("わんぶる番号が不正です: {}", n);
   }

@@ -58,6 +58,7 @@ class WumbleManager : public SceneSingleton<WumbleManager>, public RoomWumbles {
   [[nodiscard]] int32_t MaxWumble() const override { return maxWumble; }
   void SetMaxWumble(int32_t value) override { maxWumble = value; }
   [[nodiscard]] float CountUp() const override { return countUp; }
+  [[nodiscard]] int32_t NextApperTime() const override { return nextApperTime; }
   void SetCountUp(float value) override { countUp = value; }
   void Cut50Sec();
   void WaitTimeBanner();

@@ -28,6 +28,7 @@
 #include "room/TouchManager.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
+#include "state/FoundRecords.h"
 #include "story/TextManager.h"
 
 #include <array>
@@ -408,6 +409,7 @@ void MainScript::ApperWumbleOnEnchPos() {
     int32_t& found = data->wumbleFoundCount[static_cast<size_t>(GOD_NO)];
     found += 1;
     Store().SetInt(DataManager::WumbleKey(GOD_NO), found);
+    if (found >= 1) (void)RecordFirstFound(Store(), Engine::Get().clock(), GOD_NO);
   }
   SaveFlag(DataManager::KEY_CLEAR_GAME, 1);
   if (GameObject* credits = CreditWindow.get())

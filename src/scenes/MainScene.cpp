@@ -285,6 +285,7 @@ void BuildMain(World& world) {
   WireCamera(parts);
   WireCreatures(parts);
   WireOnline(parts);
+  WireWelcome(parts);
   AddRoomDump(world, ui);
 }
 

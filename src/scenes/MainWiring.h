@@ -58,5 +58,6 @@ void WireTouch(MainParts& parts);       // MainTouchWiring.cpp: taps, hearts, fo
 void WireCamera(MainParts& parts);      // MainCameraWiring.cpp: rig, target, overlay marks
 void WireCreatures(MainParts& parts);   // MainCreatureWiring.cpp: the wumbles' behaviour
 void WireOnline(MainParts& parts);      // MainOnlineWiring.cpp: television advert, version, web pages
+void WireWelcome(MainParts& parts);     // MainWelcomeWiring.cpp: the welcome-back card
 
 }  // namespace scenes

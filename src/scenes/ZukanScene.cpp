@@ -308,6 +308,7 @@ struct Detail {
   GameObject* closeBtn = nullptr;
   Text* heartPointText = nullptr;
   Text* findCountText = nullptr;
+  Text* firstFoundText = nullptr;
   SlideRotateWumble* turntable = nullptr;
   GameObject* stand = nullptr;
 };
@@ -357,6 +358,8 @@ Detail BuildDetail(Builder& b, GameObject& panel, GameObject& studio) {
       ->raycastTarget = false;
   d.findCountText = &b.Label("findCountText", &frame, "", 20, vec2(130.0f, 30.0f), vec2(70.0f, -198.0f));
   d.findCountText->bold = true;
+  d.firstFoundText = &b.Label("firstFoundText", &frame, "", 13, vec2(280.0f, 18.0f), vec2(0.0f, -223.0f));
+  d.firstFoundText->font = LanguageFont(b.languageNo);
   return d;
 }
 
@@ -445,6 +448,7 @@ void BuildZukan(World& world) {
   script.DetailPanel = detail.panel;
   script.heartPointText = detail.heartPointText;
   script.findCountText = detail.findCountText;
+  script.firstFoundText = detail.firstFoundText;
   script.PictureLogo = &logo;
   script.WumbleScrollView = list.view;
   script.FoodScrollView = &foods;

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "state/DumpSection.h"
+#include "state/FoundRecords.h"
 #include "state/Ports.h"
 #include "state/ScenePersistence.h"
 
@@ -177,6 +178,8 @@ void DataManager::LoadSavedState() {
     } else {
       wumbleFoundCount[n] = n == 1 ? 1 : STATUS_LOCKED;
       store.SetInt(key, wumbleFoundCount[n]);
+      // The first wumble is found from the first day on.
+      if (n == 1) (void)RecordFirstFound(store, Engine::Get().clock(), n);
     }
   }
   if (!store.HasKey(KEY_LEVEL)) {

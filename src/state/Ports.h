@@ -89,6 +89,8 @@ class RoomWumbles : public Port<RoomWumbles> {
   virtual void SetMaxWumble(int32_t value) = 0;
   [[nodiscard]] virtual float CountUp() const = 0;
   virtual void SetCountUp(float value) = 0;
+  // Seconds of the clock per wumble.
+  [[nodiscard]] virtual int32_t NextApperTime() const = 0;
   virtual void RenewWumbleInfo() = 0;
 
  protected:

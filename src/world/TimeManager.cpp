@@ -4,6 +4,7 @@
 #include "platform/ui/Graphics.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
+#include "world/Food.h"
 #include "world/Ports.h"
 #include "world/WeatherManager.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using namespace platform;
 
@@ -29,6 +31,32 @@ bool TimeManager::ReadStamp(const char* key, std::string& text, int64_t& ticks) 
   return true;
 }
 
+namespace {
+
+// Whether the room has started before in this run of the game: a later
+// start is a return from another scene, during which the game was open.
+struct RoomStartedInRun {
+  bool started = false;
+};
+
+nlohmann::json DumpAway(const AwaySummary& a) {
+  static constexpr const char* kCauses[] = {"none", "start", "resume", "scene"};
+  return {{"serial", a.serial},          {"cause", kCauses[static_cast<int>(a.cause)]},
+          {"seconds", a.seconds},        {"food", a.food},
+          {"foodHearts", a.foodHearts},  {"wumbles", a.wumbles},
+          {"endedMagic", a.endedMagic},  {"from", FormatTicks(a.fromTicks)},
+          {"to", FormatTicks(a.toTicks)}};
+}
+
+// The wumbles an arrival clock lets into the room.
+int32_t Places(float countUp, int32_t nextApperTime, int32_t maxWumble) {
+  if (nextApperTime <= 0 || !(countUp > 0.0f)) return 0;
+  const double places = std::floor(static_cast<double>(countUp) / nextApperTime);
+  return static_cast<int32_t>(std::min<double>(places, std::max(maxWumble, 0)));
+}
+
+}  // namespace
+
 void TimeManager::OnDestroy() { Engine::Get().RemoveDumpSection("timers"); }
 
 void TimeManager::Awake() {
@@ -44,8 +72,14 @@ void TimeManager::Awake() {
       for (const GameObject* f : box->Children())
         if (!f->IsDestroyRequested()) food.push_back(DumpPlacement(*f));
     j["food"] = std::move(food);
+    j["away"] = DumpAway(t.away);
     return j;
   });
+  Engine& engine = Engine::Get();
+  if (!engine.Service<RoomStartedInRun>()) engine.SetService(std::make_shared<RoomStartedInRun>());
+  RoomStartedInRun& run = *engine.Service<RoomStartedInRun>();
+  nextCause = run.started ? AwaySummary::Cause::SceneReturn : AwaySummary::Cause::Start;
+  run.started = true;
   SettingsStore& store = Engine::Get().store();
   if (store.GetString(DataManager::lastTimeData).empty()) {
     UpdateTime();
@@ -121,7 +155,28 @@ void TimeManager::GetWaitingTime() {
   // A stamp decades away (a clock far off) must not wrap around the 32-bit count.
   const int64_t seconds = (Now() - lastTimeLong) / TICKS_PER_SECOND;
   waitCount = static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
+  SettingsStore& store = Engine::Get().store();
+  const float countUpBefore = store.GetFloat(DataManager::KEY_COUNTUP);
+  AwaySummary measured;
+  measured.serial = away.serial + 1;
+  measured.cause = nextCause;
+  measured.fromTicks = lastTimeLong;
+  measured.toTicks = Now();
+  measured.seconds = waitCount;
+  // The magic's own countdown ends it on the next frame when its five
+  // minutes are gone; this is the same sum.
+  if (magicalTimeNo != 0 && waitCount > 0 &&
+      MAGIC_SECONDS - (measured.toTicks - lastMagicalTimeLong) / TICKS_PER_SECOND <= 0)
+    measured.endedMagic = magicalTimeNo;
   if (DataManager* data = DataManager::Instance()) data->GetCountUp();
+  if (const RoomWumbles* wumbles = RoomWumbles::Find()) {
+    const int32_t room = store.GetInt(DataManager::KEY_MAX_WUMBLE);
+    const int32_t next = wumbles->NextApperTime();
+    measured.wumbles =
+        std::max(Places(wumbles->CountUp(), next, room) - Places(countUpBefore, next, room), 0);
+  }
+  away = measured;
+  nextCause = AwaySummary::Cause::Resume;
 }
 
 int32_t TimeManager::FoodValue(int32_t w) {
@@ -135,9 +190,13 @@ int32_t TimeManager::FoodValue(int32_t w) {
 void TimeManager::CreateWaitingFood() {
   CreateFood(FoodValue(waitCount));
   isCreatedFood = true;
+  away.food = lastFood;
+  away.foodHearts = lastFoodHearts;
 }
 
 void TimeManager::CreateFood(int32_t value) {
+  lastFood = 0;
+  lastFoodHearts = 0;
   const int32_t kinds = std::min((Engine::Get().store().GetInt(DataManager::KEY_LEVEL) + 2) / 6, 6);
   if (kinds <= 0) return;
   Random& random = Engine::Get().random;
@@ -153,6 +212,8 @@ void TimeManager::CreateFood(int32_t value) {
     const float x = random.Range(-3.5f, 3.5f);
     const float z = random.Range(-3.5f, 3.5f);
     food.transform.SetPosition(vec3(x, 0.15f, z));
+    ++lastFood;
+    if (const auto* kindOfFood = food.GetComponent<Food>()) lastFoodHearts += kindOfFood->thisFoodPoint;
   }
 }
 

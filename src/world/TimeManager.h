@@ -12,6 +12,29 @@
 #include <string>
 #include <vector>
 
+// What one measurement of the time away did, as it did it: the seconds it
+// measured, the food it scattered and the hearts that food holds, the
+// wumbles that the longer arrival clock lets into the room, and the timed
+// magic whose five minutes ran out in the meantime. GetWaitingTime and
+// CreateWaitingFood fill it; the room's welcome-back card reads it.
+struct AwaySummary {
+  enum class Cause : int32_t {
+    None,         // nothing measured yet in this room
+    Start,        // the room's first start in this run of the game
+    Resume,       // back from the background
+    SceneReturn,  // back from the picture book or the shop: the game was open
+  };
+  uint32_t serial = 0;  // counts the measurements of this room; 0 before the first
+  Cause cause = Cause::None;
+  int64_t fromTicks = 0;   // the stamp the time away was measured from
+  int64_t toTicks = 0;     // the moment it was measured
+  int32_t seconds = 0;     // waitCount
+  int32_t food = 0;        // food objects created
+  int32_t foodHearts = 0;  // the hearts they pop when collected
+  int32_t wumbles = 0;     // arrivals the clock gained (at most the room's room)
+  int32_t endedMagic = 0;  // 1 to 5: the timed magic that ran out; 0 none
+};
+
 class TimeManager : public SceneSingleton<TimeManager>, public RoomClock {
   WUMBLES_COMPONENT(TimeManager)
 
@@ -33,6 +56,7 @@ class TimeManager : public SceneSingleton<TimeManager>, public RoomClock {
   platform::ObjectHandle foodBox;
   std::vector<platform::ObjectHandle> foodModel;  // templates, kinds 0 to 5
   bool isCreatedFood = false;
+  AwaySummary away;  // the last measurement of the time away
 
   void Awake() override;
   void OnDestroy() override;
@@ -59,5 +83,8 @@ class TimeManager : public SceneSingleton<TimeManager>, public RoomClock {
   // which case the caller abandons its step.
   [[nodiscard]] static bool ReadStamp(const char* key, std::string& text, int64_t& ticks);
   void ApplyMagic(int32_t n);
+  AwaySummary::Cause nextCause = AwaySummary::Cause::Start;
+  int32_t lastFood = 0;  // food objects and their hearts of the last CreateFood
+  int32_t lastFoodHearts = 0;
   void SetMagicTextShown(bool shown);
 };

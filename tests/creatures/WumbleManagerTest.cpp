@@ -350,4 +350,31 @@ TEST_F(WumbleManagerTest, SizeMagicRegroundsTheRoomAndRaisesHearts) {
   EXPECT_EQ(wumbles().wumbleScale, 1.0f);
 }
 
+// The first-found day is written at the find that sees none, in the local
+// calendar, and stays through later finds; a wumble found in a save from
+// before the records gets its day at its next find.
+TEST_F(WumbleManagerTest, AFindWritesTheFirstFoundDayOnceAndKeepsIt) {
+  store().SetInt("KEY_MAX_WUMBLE", 1);
+  store().SetInt("KEY_WUMBLE_1", 3);  // found before the records were kept
+  Load("Main");
+  EXPECT_FALSE(store().HasKey("KEY_FIRST_FOUND_1"));
+  const auto popFirst = [&] {
+    wumbles().countUp = 60.0f;
+    Step(2);
+    ASSERT_EQ(wumbles().wumbleValueNow, 1);
+    GameObject* w = wumbles().activeWumbleList.front().get();
+    ASSERT_EQ(Motion(*w).myWumbleNo, 1);
+    wumbles().activeWumbleList.clear();
+    wumbles().deleteCharacter(*w);
+  };
+  popFirst();
+  EXPECT_EQ(store().GetInt("KEY_WUMBLE_1"), 4);
+  EXPECT_EQ(store().GetInt("KEY_FIRST_FOUND_1"), 20261223);
+  clockPtr->Jump(2 * 86400.0);
+  popFirst();
+  EXPECT_EQ(store().GetInt("KEY_WUMBLE_1"), 5);
+  EXPECT_EQ(store().GetInt("KEY_FIRST_FOUND_1"), 20261223);
+  EXPECT_FALSE(store().HasKey("KEY_FIRST_FOUND_2"));
+}
+
 }  // namespace

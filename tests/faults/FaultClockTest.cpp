@@ -128,6 +128,10 @@ TEST(FaultClock, BadStampsAndAClockSetBackKeepTheRoomWithinBounds) {
        player({{DataManager::lastLevelUpTimeData, std::string("then")},
                {DataManager::lastMovieTimeData, std::string("x")}}),
        "", away600},
+      {"the welcome-back card's mark is a day ahead", player({{"KEY_WELCOME_BACK", Stamp(kDay)}}), "",
+       away600},
+      {"the welcome-back card's mark is a word", player({{"KEY_WELCOME_BACK", std::string("soon")}}), "",
+       away600},
       {"the clock goes back three days in play, the app pauses and comes back", player({}),
        "clock -259200\npause\nresume\nframes 60\n", away600},
       {"the clock goes back three days while the app is away", player({}),
@@ -165,6 +169,10 @@ TEST(FaultClock, BadStampsAndAClockSetBackKeepTheRoomWithinBounds) {
     ASSERT_TRUE(store);
     for (const char* key : {DataManager::lastTimeData, DataManager::lastWandTimeData})
       EXPECT_TRUE(platform::ParseTicks(store->GetString(key))) << key << " = " << store->GetString(key);
+    if (store->HasKey("KEY_WELCOME_BACK")) {
+      EXPECT_TRUE(platform::ParseTicks(store->GetString("KEY_WELCOME_BACK")))
+          << store->GetString("KEY_WELCOME_BACK");
+    }
     if (store->GetInt(DataManager::KEY_MAGICAL_TIME) != 0) {
       EXPECT_TRUE(platform::ParseTicks(store->GetString(DataManager::lastMagicalTimeData)));
     }

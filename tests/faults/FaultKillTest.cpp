@@ -147,7 +147,11 @@ class FaultKill : public ::testing::Test {
       s << "pause\ndump " << (dumps / ("point-" + std::to_string(point++) + ".json")).string()
         << "\nresume\nframes 1\n";
     };
+    // A round starts a day after the last: the welcome-back card closes at a
+    // tap (in the first round, with no card, the tap lands in the middle of
+    // the room, as the segments' taps do).
     s << "frames 5\n"
+         "tap 222 400\nframes 5\n"
          "debug 1000pt追加\n"
          "frames 5\n";
     savePoint();

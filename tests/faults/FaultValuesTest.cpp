@@ -47,6 +47,17 @@ TEST(FaultValues, SavedNumbersArePlayedWithinTheirRanges) {
       {"an allowed number of 2^31 - 1", "UPDATE prefs SET value = 2147483647 WHERE key = 'KEY_MAX_WUMBLE'",
        "", 10, 500, 7},
       {"an allowed number of 0", "UPDATE prefs SET value = 0 WHERE key = 'KEY_MAX_WUMBLE'", "", 10, 500, 1},
+      // The picture book's first-found days and the welcome-back card's mark.
+      {"a first-found day of 31 February and one of 2^31 - 1",
+       "INSERT INTO prefs(key, type, value) SELECT 'KEY_FIRST_FOUND_1', type, 20270231 FROM prefs"
+       " WHERE key = 'KEY_LEVEL';"
+       "INSERT INTO prefs(key, type, value) SELECT 'KEY_FIRST_FOUND_2', type, 2147483647 FROM prefs"
+       " WHERE key = 'KEY_LEVEL'",
+       "", 10, 500, 3},
+      {"a welcome-back mark that is a number, not a stamp",
+       "INSERT INTO prefs(key, type, value) SELECT 'KEY_WELCOME_BACK', type, -1 FROM prefs"
+       " WHERE key = 'KEY_LEVEL'",
+       "", 10, 500, 3},
   };
   TempFolder folder("values");
   for (const auto& c : cases) {

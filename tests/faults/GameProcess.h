@@ -149,13 +149,14 @@ class InteractiveGame {
     toGame = fdopen(in[1], "w");
     fromGame = fdopen(out[0], "r");
   }
+  // A game still running is killed, before its input ends (at the end of
+  // its input it would quit by itself, through its quit hooks).
   ~InteractiveGame() {
+    if (pid > 0 && !reaped) kill(pid, SIGKILL);
     if (toGame) fclose(toGame);
     if (fromGame) fclose(fromGame);
-    if (pid > 0 && !reaped) {
-      kill(pid, SIGKILL);
-      (void)Wait();
-    }
+    toGame = fromGame = nullptr;  // closed once: the wait closes what is still named here
+    if (pid > 0 && !reaped) (void)Wait();
   }
   InteractiveGame(const InteractiveGame&) = delete;
   InteractiveGame& operator=(const InteractiveGame&) = delete;

@@ -231,7 +231,8 @@ PANELS = ("ManualPanel", "SettingPanel", "AboutThisAppContents", "QuitAppPanel",
 
 def panel_open(d):
     main = d["main"]
-    return main["LevelUpPanel"] or d["textBox"]["shown"] or any(main["panels"].get(p) for p in PANELS)
+    return (main["LevelUpPanel"] or d["textBox"]["shown"] or any(main["panels"].get(p) for p in PANELS)
+            or (d.get("welcome") or {}).get("shown", False))
 
 
 def tappable(entry):
@@ -548,6 +549,11 @@ class Player:
         if d["textBox"]["shown"]:
             self.read_story()
             return True
+        if (d.get("welcome") or {}).get("shown"):
+            # The welcome-back card tells what the time away brought: a tap closes it.
+            away = d["timers"]["away"]
+            check(away["seconds"] >= 600, f"a welcome-back card for {away['seconds']} s away")
+            return g.tap_object("WelcomeBackCard", after=10)
         return self.close_ads()
 
     def level_up(self, d):

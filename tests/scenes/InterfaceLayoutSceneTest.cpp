@@ -128,6 +128,8 @@ const std::vector<Window>& Windows() {
        "RequestReviewPanel",
        "wait 1\nshow RequestReviewPanel\nframes 2",
        {"ReviewBtn", "ReviewLaterBtn"}},
+      // The welcome-back card over the room.
+      {"Main", "WelcomeBackPanel", "wait 1\nshow WelcomeBackPanel\nframes 2", {"WelcomeBackCard"}},
   };
   return windows;
 }

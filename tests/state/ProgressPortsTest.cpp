@@ -50,6 +50,7 @@ class FakeRoom : public Behaviour<FakeRoom>,
   }
   float CountUp() const override { return countUp; }
   void SetCountUp(float value) override { countUp = value; }
+  int32_t NextApperTime() const override { return 60; }
   void RenewWumbleInfo() override { calls.push_back("wumble info"); }
   void ShowBanner() override { calls.push_back("show banner"); }
   void HideBanner() override { calls.push_back("hide banner"); }
