@@ -27,6 +27,8 @@ constexpr int32_t COUNTED_WUMBLES = 36;
 
 constexpr vec4 TAB_FRONT{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr vec4 TAB_BEHIND{1.0f, 1.0f, 1.0f, 200.0f / 255.0f};
+// The album's tab, under the other two; chosen, it stands out as they do.
+constexpr vec2 ALBUM_TAB_FRONT{-25.0f, -300.0f}, ALBUM_TAB_BEHIND{-15.0f, -300.0f};
 
 void Show(const ObjectHandle& h, bool on) {
   if (GameObject* o = h.get()) o->SetActive(on);
@@ -79,7 +81,7 @@ void ZukanScript::Awake() {
     j["wumbleName"] = model ? z.wumbleName : std::string();
     j["heading"] =
         model ? nlohmann::json(WrapDegrees(model->transform.LocalEulerAngles().y)) : nlohmann::json(nullptr);
-    j["tab"] = DumpShown(z.FoodScrollView) ? "food" : "wumble";
+    j["tab"] = DumpShown(z.FoodScrollView) ? "food" : DumpShown(z.AlbumPanel) ? "album" : "wumble";
     j["dressesWaiting"] = z.dressQueue.size();
     return j;
   });
@@ -112,6 +114,8 @@ void ZukanScript::Update() {
       DeleteWumble();
     } else if (DumpShown(FoodScrollView)) {
       ShowWumbleScrollView(true);
+    } else if (DumpShown(AlbumPanel)) {
+      if (!albumBack || !albumBack()) ShowWumbleScrollView(true);
     } else if (SystemManager* system = SystemManager::Instance()) {
       system->ChangeScean("Main");
     }
@@ -128,6 +132,8 @@ void ZukanScript::ShowWumbleScrollView(bool _sound) {
   if (_sound) PlaySwitch();
   Show(WumbleScrollView, true);
   Show(FoodScrollView, false);
+  Show(AlbumPanel, false);
+  PlaceTab(AlbumTab, TAB_BEHIND, ALBUM_TAB_BEHIND);
   PlaceTab(WumbleTab, TAB_FRONT, {-25.0f, 20.0f});
   PlaceTab(FoodTab, TAB_BEHIND, {-15.0f, -140.0f});
   if (GameObject* tab = FoodTab.get()) tab->SetAsFirstSibling();
@@ -137,9 +143,21 @@ void ZukanScript::ShowFoodScrollView(bool _sound) {
   if (_sound) PlaySwitch();
   Show(FoodScrollView, true);
   Show(WumbleScrollView, false);
+  Show(AlbumPanel, false);
+  PlaceTab(AlbumTab, TAB_BEHIND, ALBUM_TAB_BEHIND);
   PlaceTab(FoodTab, TAB_FRONT, {-25.0f, -140.0f});
   PlaceTab(WumbleTab, TAB_BEHIND, {-15.0f, 20.0f});
   if (GameObject* tab = WumbleTab.get()) tab->SetAsFirstSibling();
+}
+
+void ZukanScript::ShowAlbumView(bool _sound) {
+  if (_sound) PlaySwitch();
+  Show(AlbumPanel, true);
+  Show(WumbleScrollView, false);
+  Show(FoodScrollView, false);
+  PlaceTab(AlbumTab, TAB_FRONT, ALBUM_TAB_FRONT);
+  PlaceTab(WumbleTab, TAB_BEHIND, {-15.0f, 20.0f});
+  PlaceTab(FoodTab, TAB_BEHIND, {-15.0f, -140.0f});
 }
 
 void ZukanScript::DisplayWumble(int32_t No) {
@@ -169,6 +187,7 @@ void ZukanScript::DisplayWumble(int32_t No) {
   if (ui::Text* t = findCountText.get()) t->text = fmt::format("{}", ZukanBoxInfo::FoundCount(No));
   Show(WumbleTab, false);
   Show(FoodTab, false);
+  Show(AlbumTab, false);
 }
 
 void ZukanScript::DeleteWumble() {
@@ -181,6 +200,7 @@ void ZukanScript::DeleteWumble() {
   Log::Info("削除");
   Show(WumbleTab, true);
   Show(FoodTab, true);
+  Show(AlbumTab, true);
 }
 
 std::string ZukanScript::GetWumbleName(int32_t num) {
@@ -233,6 +253,7 @@ void ZukanScript::RegisterMethods(MethodTable<ZukanScript>& t) {
   t.Add("BackScene", &ZukanScript::BackScene);
   t.Add("ShowWumbleScrollView", &ZukanScript::ShowWumbleScrollView);
   t.Add("ShowFoodScrollView", &ZukanScript::ShowFoodScrollView);
+  t.Add("ShowAlbumView", &ZukanScript::ShowAlbumView);
   t.Add("DisplayWumble", &ZukanScript::DisplayWumble);
   t.Add("DeleteWumble", &ZukanScript::DeleteWumble);
 }
@@ -243,6 +264,6 @@ void ZukanScript::RemapReferences(const ReferenceMap& map) {
   map.Remap(slideRotateWumble);
   for (ObjectHandle* h :
        {&wumbleNow, &wumbleModelData, &DetailPanel, &PictureLogo, &WumbleScrollView, &FoodScrollView,
-        &WumbleTab, &FoodTab, &CompleteLevel, &WumbleClearGroup, &detailStand})
+        &WumbleTab, &FoodTab, &CompleteLevel, &WumbleClearGroup, &detailStand, &AlbumPanel, &AlbumTab})
     map.Remap(*h);
 }

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <SDL.h>
+#include <SDL_system.h>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -27,5 +28,17 @@ std::optional<fs::path> SaveFolder(std::string& error) {
 }
 
 std::optional<fs::path> EarlierSaveFolder(const fs::path& /*saveFolder*/) { return std::nullopt; }
+
+std::optional<fs::path> PicturesFolder(std::string& error) {
+  // The app's own pictures folder on the shared storage
+  // (Android/data/<package>/files/Pictures), which needs no permission and
+  // which the system's file manager shows.
+  const char* external = SDL_AndroidGetExternalStoragePath();
+  if (!external) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  return fs::path(external) / "Pictures";
+}
 
 }  // namespace platform

@@ -293,6 +293,7 @@ void BuildMain(World& world) {
   WireCamera(parts);
   WireCreatures(parts);
   WireOnline(parts);
+  WirePhoto(parts);
   AddRoomDump(world, ui);
 }
 

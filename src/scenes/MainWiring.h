@@ -57,6 +57,8 @@ void WireItems(MainParts& parts);       // MainItemWiring.cpp: compass, wands, m
 void WireTouch(MainParts& parts);       // MainTouchWiring.cpp: taps, hearts, food
 void WireCamera(MainParts& parts);      // MainCameraWiring.cpp: rig, target, overlay marks
 void WireCreatures(MainParts& parts);   // MainCreatureWiring.cpp: the wumbles' behaviour
-void WireOnline(MainParts& parts);      // MainOnlineWiring.cpp: television advert, version, web pages
+void WireOnline(MainParts& parts);
+void WirePhoto(MainParts& parts);  // MainPhotoWiring.cpp: photo mode      // MainOnlineWiring.cpp: television
+                                   // advert, version, web pages
 
 }  // namespace scenes
