@@ -103,8 +103,8 @@ void BuildAlbum(Builder& b, GameObject& panel, GameObject& tabs, ZukanScript& sc
   full.SetActive(false);
   view.fullView = &full;
 
-  // The confirmation.
-  GameObject& confirm = b.Fill("AlbumConfirm", &panel);
+  // The confirmation, dimming the whole screen (the page may be shorter).
+  GameObject& confirm = b.Fill("AlbumConfirm", panel.Parent() ? panel.Parent() : &panel);
   b.Dim("Dim", &confirm, 0.45f);
   GameObject& window = b.Plate("Window", &confirm, Builder::File("common/panel"), kPanelBorder,
                                vec2(300.0f, 180.0f), kCenter, vec2(0.0f, 0.0f));

@@ -98,8 +98,7 @@ def seed_save(data_dir, language):
 
 def save_rows(data_dir):
     db = sqlite3.connect(os.path.join(data_dir, "settings.db"))
-    rows = dict(db.execute("SELECT key, value FROM prefs WHERE key NOT LIKE 'KEY_%TIME%' "
-                           "AND key NOT IN ('KEY_COUNTUP', 'KEY_START_TIME', 'KEY_LAST_DAY')"))
+    rows = dict(db.execute("SELECT key, value FROM prefs"))
     db.close()
     return rows
 
@@ -155,7 +154,8 @@ def photo_and_album(args, work):
     seed_save(data, args.language)
     suffix = f"{args.size}-{'ja' if args.language == 1 else 'en'}"
     game = Game(args, data, pictures, os.path.join(work, "run1.log"))
-    game.send("frames 240")
+    game.send("frames 120")
+    shot(game, args, f"room-{suffix}.png")
     take_photo(game)
     d = game.dump()
     shown = {c.split("/")[-1] for c in d["controls"]}
@@ -232,10 +232,10 @@ def photo_and_album(args, work):
     check(os.path.isfile(os.path.join(pictures, "holiday.png")), "a foreign file was removed")
     # A photo removed outside the game goes from the grid.
     shutil.copy(frame, os.path.join(pictures, "wumbles-20261224-100000.png"))
-    game.send("frames 90")
+    game.send("frames 75")
     check(game.dump()["album"]["photos"] == ["wumbles-20261224-100000.png"], "a new file is not listed")
     os.remove(os.path.join(pictures, "wumbles-20261224-100000.png"))
-    game.send("frames 90")
+    game.send("frames 75")
     check(game.dump()["album"]["photos"] == [], "a file removed outside the game is still listed")
     game.send("key escape")
     game.send("frames 5")
@@ -243,41 +243,57 @@ def photo_and_album(args, work):
     game.quit()
 
 
-def unwritable(args, work, kind):
-    data = os.path.join(work, f"save-{kind}")
+def run_without_shutter(args, work):
+    """The save after the runs of unwritable, but for the shutter's tap."""
+    data = os.path.join(work, "save-control")
     seed_save(data, args.language)
+    game = Game(args, data, os.path.join(work, "pictures-control"), os.path.join(work, "run-control.log"))
+    game.send("frames 120")
+    take_photo(game)
+    game.send("frames 2")
+    game.send("frames 3")
+    game.quit()
+    return save_rows(data)
+
+
+def unwritable(args, work, kind, control):
+    """The shutter with a folder that cannot take the photo: the message, no
+    file, and a save the same as that of the same run without the shutter."""
+    pictures = os.path.join(work, f"pictures-{kind}")
     user = None
     if kind == "file":
-        pictures = os.path.join(work, "not-a-folder")
         with open(pictures, "w") as f:
             f.write("a file\n")
     else:
-        pictures = os.path.join(work, "read-only")
         os.makedirs(pictures)
         os.chmod(pictures, 0o555)
         if os.geteuid() == 0:
             # The superuser writes anywhere: the game runs as nobody then.
             user = 65534
-            for p in (work, data):
-                os.chmod(p, 0o777)
-            os.chmod(os.path.join(data, "settings.db"), 0o666)
-    before = save_rows(data)
+    data = os.path.join(work, f"save-{kind}")
+    seed_save(data, args.language)
+    if user is not None:
+        os.chmod(data, 0o777)
+        os.chmod(os.path.join(data, "settings.db"), 0o666)
     game = Game(args, data, pictures, os.path.join(work, f"run-{kind}.log"), user=user)
     game.send("frames 120")
     take_photo(game)
     game.send("tap-object ShutterBtn")
     game.send("frames 3")
-    d = game.dump()
-    check(d["photo"]["lastPhoto"] == "" and d["photo"]["lastError"], f"{kind}: no error was reported")
-    check(d["photo"]["message"] != "", f"{kind}: the player is told nothing")
-    shot(game, args, f"photo-failed-{kind}-{args.size}-{'ja' if args.language == 1 else 'en'}.png")
-    check(d["photo"]["framing"], f"{kind}: photo mode ended")
+    d = game.dump()["photo"]
+    check(d["lastPhoto"] == "" and d["lastError"], f"{kind}: no error was reported")
+    check(d["message"] != "", f"{kind}: the player is told nothing")
+    check(d["framing"], f"{kind}: photo mode ended")
+    if user is None:  # nobody cannot write the screenshots' folder
+        shot(game, args, f"photo-failed-{kind}-{args.size}-{'ja' if args.language == 1 else 'en'}.png")
     game.quit()
+    saved = save_rows(data)
     if kind == "file":
         check(open(pictures).read() == "a file\n", "the file named as the folder was changed")
     else:
         check(os.listdir(pictures) == [], f"the read-only folder holds {os.listdir(pictures)}")
-    check(save_rows(data) == before, f"{kind}: the save changed")
+    changed = {k for k in set(saved) | set(control) if saved.get(k) != control.get(k)}
+    check(not changed, f"{kind}: the failed photo changed the save's {sorted(changed)}")
 
 
 def main():
@@ -295,8 +311,9 @@ def main():
     os.chmod(work, 0o755)
     try:
         photo_and_album(args, work)
-        unwritable(args, work, "file")
-        unwritable(args, work, "read-only")
+        control = run_without_shutter(args, work)
+        unwritable(args, work, "file", control)
+        unwritable(args, work, "read-only", control)
     except CheckFailed as e:
         print(f"photo.py: {e} (work files in {work})", file=sys.stderr)
         return 1
