@@ -104,8 +104,10 @@ def save_rows(data_dir):
 
 
 class Game:
-    def __init__(self, args, data_dir, pictures, log, user=None):
-        command = [args.game, "--window", args.size, "--data-dir", data_dir, "--pictures-dir", pictures,
+    def __init__(self, args, data_dir, pictures, log, user=None, size=None):
+        # Runs whose pictures are not looked at draw a small window: they are done sooner.
+        size = size or (args.size if args.shots else "216x384")
+        command = [args.game, "--window", size, "--data-dir", data_dir, "--pictures-dir", pictures,
                    "--clock", "2026-12-25T15:30:00+09:00", "--seed", "3", "--scene", "Main", "--script", "-"]
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         self.log = open(log, "w")
@@ -153,7 +155,7 @@ def photo_and_album(args, work):
     data, pictures = os.path.join(work, "save"), os.path.join(work, "pictures")
     seed_save(data, args.language)
     suffix = f"{args.size}-{'ja' if args.language == 1 else 'en'}"
-    game = Game(args, data, pictures, os.path.join(work, "run1.log"))
+    game = Game(args, data, pictures, os.path.join(work, "run1.log"), size=args.size)
     game.send("frames 120")
     shot(game, args, f"room-{suffix}.png")
     take_photo(game)
