@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Renderers.h"
 #include "presentation/SaveNotice.h"
+#include "room/PhotoAlbum.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
 
@@ -46,6 +47,8 @@ constexpr const char* kStoreFile = "settings.db";
 constexpr const char* kUsage = R"(Usage: wumbles [options]
   --headless          run without window, GPU or sound; fixed frames of 1/60 s
   --data-dir DIR      where the save lives (default: the user's data folder)
+  --pictures-dir DIR  where photos are saved and the album reads them (default:
+                      the "wumbles" folder in the user's pictures folder)
   --seed N            seed of the game's random generator
   --clock TIME        start the device clock at an ISO 8601 local time with its
                       offset, e.g. 2026-12-23T10:00:00+09:00; it then advances
@@ -82,6 +85,7 @@ struct Options {
   bool debug = false;
   bool reportStart = false;
   std::string dataDir;
+  std::string picturesDir;
   std::optional<uint64_t> seed;
   std::optional<platform::ZonedTime> clock;
   std::optional<std::string> systemLang;
@@ -123,6 +127,8 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
       o.debug = true;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir needs a folder";
+    } else if (arg == "--pictures-dir") {
+      if (!value(o.picturesDir) || o.picturesDir.empty()) return "--pictures-dir needs a folder";
     } else if (arg == "--seed") {
       uint64_t seed = 0;
       if (!value(v) || !ParseInt(v, seed)) return "--seed needs a whole number";
@@ -347,6 +353,9 @@ int main(int argc, char** argv) {
   }
   platform::Log::Infof("assets: {}", engine.resources.Root().string());
   platform::RegisterRenderResources(engine.resources);
+  // The photos' folder; without the option, the system's pictures folder's
+  // own "wumbles" folder, found when the first photo or the album needs it.
+  if (!opt.picturesDir.empty()) engine.SetService(std::make_shared<PhotoAlbum>(opt.picturesDir));
   // Physics, animation and audio stages (each unhooks itself when it goes).
   auto physics = platform::InstallPhysics(engine);
   auto animation = platform::InstallAnimation(engine);

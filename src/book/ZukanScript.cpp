@@ -28,6 +28,8 @@ constexpr int32_t COUNTED_WUMBLES = 36;
 
 constexpr vec4 TAB_FRONT{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr vec4 TAB_BEHIND{1.0f, 1.0f, 1.0f, 200.0f / 255.0f};
+// The album's tab, under the other two; chosen, it stands out as they do.
+constexpr vec2 ALBUM_TAB_FRONT{-25.0f, -300.0f}, ALBUM_TAB_BEHIND{-15.0f, -300.0f};
 
 void Show(const ObjectHandle& h, bool on) {
   if (GameObject* o = h.get()) o->SetActive(on);
@@ -81,7 +83,7 @@ void ZukanScript::Awake() {
     j["firstFound"] = model && z.firstFoundText ? z.firstFoundText->text : std::string();
     j["heading"] =
         model ? nlohmann::json(WrapDegrees(model->transform.LocalEulerAngles().y)) : nlohmann::json(nullptr);
-    j["tab"] = DumpShown(z.FoodScrollView) ? "food" : "wumble";
+    j["tab"] = DumpShown(z.FoodScrollView) ? "food" : DumpShown(z.AlbumPanel) ? "album" : "wumble";
     j["dressesWaiting"] = z.dressQueue.size();
     return j;
   });
@@ -114,6 +116,8 @@ void ZukanScript::Update() {
       DeleteWumble();
     } else if (DumpShown(FoodScrollView)) {
       ShowWumbleScrollView(true);
+    } else if (DumpShown(AlbumPanel)) {
+      if (!albumBack || !albumBack()) ShowWumbleScrollView(true);
     } else if (SystemManager* system = SystemManager::Instance()) {
       system->ChangeScean("Main");
     }
@@ -130,6 +134,8 @@ void ZukanScript::ShowWumbleScrollView(bool _sound) {
   if (_sound) PlaySwitch();
   Show(WumbleScrollView, true);
   Show(FoodScrollView, false);
+  Show(AlbumPanel, false);
+  PlaceTab(AlbumTab, TAB_BEHIND, ALBUM_TAB_BEHIND);
   PlaceTab(WumbleTab, TAB_FRONT, {-25.0f, 20.0f});
   PlaceTab(FoodTab, TAB_BEHIND, {-15.0f, -140.0f});
   if (GameObject* tab = FoodTab.get()) tab->SetAsFirstSibling();
@@ -139,9 +145,21 @@ void ZukanScript::ShowFoodScrollView(bool _sound) {
   if (_sound) PlaySwitch();
   Show(FoodScrollView, true);
   Show(WumbleScrollView, false);
+  Show(AlbumPanel, false);
+  PlaceTab(AlbumTab, TAB_BEHIND, ALBUM_TAB_BEHIND);
   PlaceTab(FoodTab, TAB_FRONT, {-25.0f, -140.0f});
   PlaceTab(WumbleTab, TAB_BEHIND, {-15.0f, 20.0f});
   if (GameObject* tab = WumbleTab.get()) tab->SetAsFirstSibling();
+}
+
+void ZukanScript::ShowAlbumView(bool _sound) {
+  if (_sound) PlaySwitch();
+  Show(AlbumPanel, true);
+  Show(WumbleScrollView, false);
+  Show(FoodScrollView, false);
+  PlaceTab(AlbumTab, TAB_FRONT, ALBUM_TAB_FRONT);
+  PlaceTab(WumbleTab, TAB_BEHIND, {-15.0f, 20.0f});
+  PlaceTab(FoodTab, TAB_BEHIND, {-15.0f, -140.0f});
 }
 
 void ZukanScript::DisplayWumble(int32_t No) {
@@ -175,6 +193,7 @@ void ZukanScript::DisplayWumble(int32_t No) {
   }
   Show(WumbleTab, false);
   Show(FoodTab, false);
+  Show(AlbumTab, false);
 }
 
 void ZukanScript::DeleteWumble() {
@@ -187,6 +206,7 @@ void ZukanScript::DeleteWumble() {
   Log::Info("削除");
   Show(WumbleTab, true);
   Show(FoodTab, true);
+  Show(AlbumTab, true);
 }
 
 std::string ZukanScript::GetWumbleName(int32_t num) { return ZukanBoxInfo::WumbleName(num); }
@@ -236,6 +256,7 @@ void ZukanScript::RegisterMethods(MethodTable<ZukanScript>& t) {
   t.Add("BackScene", &ZukanScript::BackScene);
   t.Add("ShowWumbleScrollView", &ZukanScript::ShowWumbleScrollView);
   t.Add("ShowFoodScrollView", &ZukanScript::ShowFoodScrollView);
+  t.Add("ShowAlbumView", &ZukanScript::ShowAlbumView);
   t.Add("DisplayWumble", &ZukanScript::DisplayWumble);
   t.Add("DeleteWumble", &ZukanScript::DeleteWumble);
 }
@@ -247,6 +268,6 @@ void ZukanScript::RemapReferences(const ReferenceMap& map) {
   map.Remap(slideRotateWumble);
   for (ObjectHandle* h :
        {&wumbleNow, &wumbleModelData, &DetailPanel, &PictureLogo, &WumbleScrollView, &FoodScrollView,
-        &WumbleTab, &FoodTab, &CompleteLevel, &WumbleClearGroup, &detailStand})
+        &WumbleTab, &FoodTab, &CompleteLevel, &WumbleClearGroup, &detailStand, &AlbumPanel, &AlbumTab})
     map.Remap(*h);
 }

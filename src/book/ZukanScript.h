@@ -11,6 +11,7 @@
 #include "state/SceneSingleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class ZukanScript : public SceneSingleton<ZukanScript>, public BookDirector {
   // ---- settings of the book beyond the list above.
   // Where the detail view's model stands (the detail camera looks at it).
   platform::ObjectHandle detailStand;
+  // The album behind the third tab (AlbumView), and the album's own answer
+  // to the back key (true when it closed something of its own).
+  platform::ObjectHandle AlbumPanel, AlbumTab;
+  std::function<bool()> albumBack;
 
   void Awake() override;   // 60 frames per second
   void Start() override;   // music, list, completion, banner
@@ -56,6 +61,7 @@ class ZukanScript : public SceneSingleton<ZukanScript>, public BookDirector {
   // The tab switches; _sound plays the switch sound.
   void ShowWumbleScrollView(bool _sound);
   void ShowFoodScrollView(bool _sound);
+  void ShowAlbumView(bool _sound);
   // Opens the detail view of wumble No; closes it again (not while the
   // model is being turned by the finger).
   void DisplayWumble(int32_t No) override;

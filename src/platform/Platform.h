@@ -1,6 +1,6 @@
 #pragma once
 // What differs between the targets the game is built for: where its assets
-// ship and where the player's save lives. Each target has one source file
+// ship, where the player's save lives and where the player's pictures go. Each target has one source file
 // that answers these (PlatformLinux.cpp for the desktop, PlatformAndroid.cpp,
 // PlatformIOS.cpp); the build compiles the one for its target. Everything
 // else about files, windows, input and the browser goes through SDL and is
@@ -36,5 +36,10 @@ void TuneAllocator();
 // SaveFolder (the desktop once doubled the folder's name); nothing elsewhere.
 // Looking does not make the folder.
 [[nodiscard]] std::optional<std::filesystem::path> EarlierSaveFolder(const std::filesystem::path& saveFolder);
+
+// The system's folder for the player's own pictures (the desktop's XDG
+// pictures folder, the phone's pictures folder of the app); nothing, with
+// why in error, when the system gives none. Looking does not make it.
+[[nodiscard]] std::optional<std::filesystem::path> PicturesFolder(std::string& error);
 
 }  // namespace platform

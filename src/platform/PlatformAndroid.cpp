@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <SDL.h>
+#include <SDL_system.h>
 
 #include <system_error>
 
@@ -43,5 +44,17 @@ std::optional<fs::path> CacheFolder() {
 }
 
 std::optional<fs::path> EarlierSaveFolder(const fs::path& /*saveFolder*/) { return std::nullopt; }
+
+std::optional<fs::path> PicturesFolder(std::string& error) {
+  // The app's own pictures folder on the shared storage
+  // (Android/data/<package>/files/Pictures), which needs no permission and
+  // which the system's file manager shows.
+  const char* external = SDL_AndroidGetExternalStoragePath();
+  if (!external) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  return fs::path(external) / "Pictures";
+}
 
 }  // namespace platform

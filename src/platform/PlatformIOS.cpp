@@ -48,4 +48,18 @@ std::optional<fs::path> CacheFolder() {
 
 std::optional<fs::path> EarlierSaveFolder(const fs::path& /*saveFolder*/) { return std::nullopt; }
 
+std::optional<fs::path> PicturesFolder(std::string& error) {
+  // A folder beside the save, which the Files app lists when the bundle
+  // shares its documents; the photo library itself needs the system's
+  // picture API, which the game does not use.
+  char* path = SDL_GetPrefPath("", "wumbles");
+  if (!path) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  fs::path folder = fs::path(path) / "Pictures";
+  SDL_free(path);
+  return folder;
+}
+
 }  // namespace platform

@@ -1,7 +1,8 @@
 // The desktop build (Linux): assets in the install prefix or next to the
-// program, the save in the XDG data folder.
+// program, the save in the XDG data folder, pictures in the XDG pictures folder.
 
 #include "platform/Platform.h"
+#include "platform/XdgUserDirs.h"
 
 #include <SDL.h>
 
@@ -73,6 +74,16 @@ std::optional<fs::path> CacheFolder() {
 std::optional<fs::path> EarlierSaveFolder(const fs::path& saveFolder) {
   // Earlier versions named both the organisation and the game "wumbles".
   return saveFolder / "wumbles";
+}
+
+std::optional<fs::path> PicturesFolder(std::string& error) {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    error = "HOME is not set to a folder";
+    return std::nullopt;
+  }
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  return DesktopPicturesFolder(home, config ? fs::path(config) : fs::path(), std::getenv("XDG_PICTURES_DIR"));
 }
 
 }  // namespace platform

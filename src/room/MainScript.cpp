@@ -10,6 +10,7 @@
 #include "presentation/SystemManager.h"
 #include "room/ItemManager.h"
 #include "room/MoveCamera.h"
+#include "room/PhotoMode.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "story/TextManager.h"
@@ -265,6 +266,7 @@ void MainScript::Start() {
 
 void MainScript::Update() {
   if (!Engine::Get().input.BackPressed()) return;
+  if (PhotoMode::OwnsBackKey()) return;  // it ends photo mode
   // The ending runs on its own timeline to its way out of the room; the back
   // key opens nothing over it.
   if (const TextManager* text = Text(); text && text->textMode == TextMode::Ending) return;

@@ -286,6 +286,7 @@ void BuildMain(World& world) {
   WireCreatures(parts);
   WireOnline(parts);
   WireWelcome(parts);
+  WirePhoto(parts);
   AddRoomDump(world, ui);
 }
 

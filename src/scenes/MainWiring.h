@@ -59,5 +59,6 @@ void WireCamera(MainParts& parts);      // MainCameraWiring.cpp: rig, target, ov
 void WireCreatures(MainParts& parts);   // MainCreatureWiring.cpp: the wumbles' behaviour
 void WireOnline(MainParts& parts);      // MainOnlineWiring.cpp: television advert, version, web pages
 void WireWelcome(MainParts& parts);     // MainWelcomeWiring.cpp: the welcome-back card
+void WirePhoto(MainParts& parts);       // MainPhotoWiring.cpp: photo mode
 
 }  // namespace scenes

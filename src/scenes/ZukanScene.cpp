@@ -24,6 +24,7 @@
 #include "presentation/TransitionManager.h"
 #include "scenes/SceneCommon.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/ZukanAlbum.h"
 
 #include <fmt/format.h>
 
@@ -443,6 +444,7 @@ void BuildZukan(World& world) {
       b.PicButton("FoodTab", &tabs, b.Words("book/tab_food"), kCenter, vec2(-15.0f, -140.0f));
 
   const Detail detail = BuildDetail(b, panel, studio);
+  BuildAlbum(b, panel, tabs, script);
 
   script.wumbleModelData = detailTemplate ? detailTemplate->Handle() : ObjectHandle();
   script.DetailPanel = detail.panel;

@@ -9,12 +9,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiRender.h"
+#include "room/PhotoAlbum.h"
 #include "story/TextManager.h"
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -130,6 +134,34 @@ const std::vector<Window>& Windows() {
        {"ReviewBtn", "ReviewLaterBtn"}},
       // The welcome-back card over the room.
       {"Main", "WelcomeBackPanel", "wait 1\nshow WelcomeBackPanel\nframes 2", {"WelcomeBackCard"}},
+      // Photo mode, with the line that says how the shot went; the photo
+      // button on the room's screen keeps clear of the others.
+      {"Main",
+       "MainPanel",
+       "wait 2\nshow NewWumbleInfo\nshow btnCut60s",
+       {"PhotoBtn", "btn_menu", "tab_item", "btn_shop", "btnCut60s"},
+       {},
+       {{"PhotoBtn", "TopLeft"}, {"PhotoBtn", "NewWumbleInfo"}}},
+      {"Main",
+       "PhotoCanvas",
+       "wait 1\ntap-object PhotoBtn\nframes 2\nshow PhotoMessage\nframes 2",
+       {"ShutterBtn", "PhotoBackBtn"},
+       {},
+       {{"PhotoHint", "ShutterBtn"}, {"PhotoMessage", "ShutterBtn"}}},
+      // The album: its tab with the book's others, the grid, the full view
+      // and the delete confirmation.
+      {"Zukan",
+       "BookPanel",
+       "wait 1\ntap-object AlbumTab\nframes 30",
+       {"AlbumTab", "WumbleTab", "FoodTab", "BackBtn", "AlbumScrollView"}},
+      {"Zukan",
+       "AlbumFullView",
+       "wait 1\ntap-object AlbumTab\nframes 30\nshow AlbumFullView\nframes 2",
+       {"AlbumCloseBtn", "AlbumDeleteBtn"}},
+      {"Zukan",
+       "AlbumConfirm",
+       "wait 1\ntap-object AlbumTab\nframes 30\nshow AlbumConfirm\nframes 2",
+       {"AlbumYesBtn", "AlbumNoBtn"}},
   };
   return windows;
 }
@@ -167,9 +199,16 @@ class InterfaceLayoutSceneTest : public SceneTest {
   // overlay (the banner covers the screen too).
   void SetUp() override {
     ads::InstallAdNetwork(*engine);
+    // An album folder of the test's own, empty.
+    photos = std::filesystem::temp_directory_path() / ("wumbles-layout-photos-" + std::to_string(::getpid()));
+    engine->SetService(std::make_shared<PhotoAlbum>(photos));
     engine->store().SetInt(DataManager::KEY_PLAY_COUNT, 2);
     engine->store().SetInt(DataManager::KEY_LANGUAGE, 2);
   }
+
+  void TearDown() override { std::filesystem::remove_all(photos); }
+
+  std::filesystem::path photos;
 
   void UseShape(const Shape& s) {
     engine->screen.Resize(s.width, s.height);
@@ -307,6 +346,30 @@ TEST_F(InterfaceLayoutSceneTest, TheRoomLeavesThreeQuartersOfTheScreenToTheView)
       EXPECT_FALSE(Overlap(r, badgeRect))
           << v.object->Path() << " " << Describe(r) << " covers the level badge";
     });
+  }
+}
+
+// The photo button keeps off the middle of the view and off the compass,
+// which stands low in the middle of the view while it points.
+TEST_F(InterfaceLayoutSceneTest, ThePhotoButtonLeavesTheMiddleAndTheCompassFree) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    UseShape(shape);
+    Load("Main", 3);
+    Play("wait 1");
+    GameObject* button = Named("PhotoBtn");
+    GameObject* compass = Named("CompassObj");
+    ASSERT_TRUE(button && compass);
+    compass->SetActive(true);
+    const Rect r = button->GetComponent<ui::RectTransform>()->ScreenRect(engine->screen);
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    // The middle third of the screen each way.
+    EXPECT_FALSE(Overlap(r, Rect{w / 3.0f, h / 3.0f, w / 3.0f, h / 3.0f})) << Describe(r);
+    const auto point = engine->ScreenPointOf(*compass);
+    ASSERT_TRUE(point);
+    const float margin = h * 0.08f;  // the compass's size on the screen, about
+    EXPECT_FALSE(Overlap(r, Rect{point->x - margin, point->y - margin, 2 * margin, 2 * margin}))
+        << Describe(r) << " covers the compass at " << point->x << ", " << point->y;
   }
 }
 

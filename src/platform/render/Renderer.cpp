@@ -296,7 +296,23 @@ void Renderer::EnsureFrame(int w, int h) {
 
 void Renderer::Step(float /*deltaTime*/) {
   Render();
+  if (!grabs.empty()) {
+    // Taken before anything can ask for another, so a callback that asks
+    // again gets the next frame.
+    std::vector<FrameGrabbed> waiting;
+    waiting.swap(grabs);
+    FramePixels frame;
+    if (!ReadPixels(frame.rgba, frame.width, frame.height)) frame = {};
+    for (FrameGrabbed& done : waiting) done(frame);
+  }
   Present();
+}
+
+bool GrabFrame(Engine& engine, FrameGrabbed done) {
+  auto* renderer = dynamic_cast<Renderer*>(engine.renderer);
+  if (!renderer || !done) return false;
+  renderer->GrabNextFrame(std::move(done));
+  return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/FrameGrab.h"
 #include "platform/render/Shaders.h"
 
 #include <map>
@@ -57,6 +58,8 @@ class Renderer final : public FrameStage {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
   // The last frame as a PNG file.
   bool SaveScreenshot(const std::string& path) const;
+  // Calls done with the next frame Step draws (see GrabFrame).
+  void GrabNextFrame(FrameGrabbed done) { grabs.push_back(std::move(done)); }
 
   [[nodiscard]] const RenderStats& Stats() const { return stats; }
 
@@ -132,6 +135,7 @@ class Renderer final : public FrameStage {
   int trianglesSinceFlush = 0;
   bool framed = false;
   DrawList2D interfaceList;
+  std::vector<FrameGrabbed> grabs;
   std::shared_ptr<Mesh> shadowQuad;
   RenderStats stats;
 };
