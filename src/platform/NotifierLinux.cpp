@@ -9,6 +9,8 @@
 #include <libnotify/notify.h>
 #endif
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace platform {
@@ -58,7 +60,10 @@ class DesktopNotifier final : public Notifier {
  private:
   void Unavailable(const std::string& why) {
     unavailable = true;
-    Log::Warningf("Reminders are not shown: the desktop's notifications are not available ({})", why);
+    // Said once, on the console too when the game's log is off.
+    Log::Notice(
+        fmt::format("Reminders are not shown: the desktop's notifications are not available ({})", why),
+        LogLevel::Warning);
   }
 #if defined(WUMBLES_HAVE_LIBNOTIFY)
   // The reminder still on the screen goes when the game is back or a newer one comes.

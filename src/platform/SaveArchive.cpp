@@ -264,9 +264,8 @@ ImportResult ImportSave(SettingsStore& store, const fs::path& file, const fs::pa
   fill(values);
   // One transaction: the file holds the old save or the new one, never a mix.
   if (!store.Save()) {
-    const std::string why = store.SaveError();
+    result.message = "the save cannot be written (" + store.SaveError() + "); it is left as it was";
     fill(before);
-    result.message = "the save cannot be written (" + why + "); it is left as it was";
     return result;
   }
   result.ok = true;

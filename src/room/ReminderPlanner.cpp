@@ -53,8 +53,11 @@ ReminderState ReminderPlanner::Gather(Engine& engine) {
     s.wumbleClockRuns = roomPlays;
     s.maxWumble = std::max(1, store.GetInt(DataManager::KEY_MAX_WUMBLE));
     s.countUp = store.GetFloat(DataManager::KEY_COUNTUP);
-    if (int64_t last = 0; Stamp(store, DataManager::lastTimeData, last))
-      s.countUp += static_cast<float>((s.nowTicks - last) / reminders::TICKS_PER_SECOND);
+    if (int64_t last = 0; Stamp(store, DataManager::lastTimeData, last)) {
+      // Whole seconds, as the return counts them.
+      const int64_t away = (s.nowTicks - last) / reminders::TICKS_PER_SECOND;
+      s.countUp += static_cast<float>(away);
+    }
     const float cap = static_cast<float>(s.maxWumble * s.nextApperTime);
     s.wumblesInRoom = static_cast<int32_t>(std::floor(std::clamp(s.countUp, 0.0f, cap) / s.nextApperTime));
   }

@@ -62,7 +62,7 @@ inline constexpr int64_t TICKS_PER_SECOND = 10000000;
 inline constexpr int64_t MIN_GAP_SECONDS = 3600;
 inline constexpr int NIGHT_FROM_HOUR = 22;
 inline constexpr int NIGHT_UNTIL_HOUR = 8;
-inline constexpr int64_t HORIZON_SECONDS = 14 * 86400;
+inline constexpr int64_t HORIZON_SECONDS = int64_t{14} * 86400;
 // Seconds away after which the food of an absence grows no more.
 [[nodiscard]] int64_t FoodFullSeconds();
 
