@@ -118,7 +118,9 @@ EOF
 # findings as "COUNT FILE: MESSAGE [CHECK]", FILE relative to ROOT.
 tidy() {
   local root=$1 db=$2
-  (cd "$root" && for f in "${files[@]}"; do [[ -f $f ]] && printf '%s\0' "$f"; done) |
+  # (A file new since the baseline is not under the baseline's root; the
+  # loop must not end on its failed test, or pipefail ends the check.)
+  (cd "$root" && for f in "${files[@]}"; do if [[ -f $f ]]; then printf '%s\0' "$f"; fi; done) |
     (cd "$root" && xargs -0 -r -n 1 -P "$jobs" clang-tidy -p "$db" --quiet --config-file="$PWD/.clang-tidy" \
       --extra-arg=-Wno-error --extra-arg=-Wno-unknown-warning-option 2>/dev/null || true) |
     python3 -c '

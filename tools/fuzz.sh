@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang's libFuzzer and runs each for a bounded time
-# (FUZZ_SECONDS each, default 10, so that the eleven together take about
+# (FUZZ_SECONDS each, default 10, so that the twelve together take about
 # two minutes) from its seed corpus. Exits non-zero when one finds a
 # crash; the input that did it is kept under build/PRESET/crashes/.
 # Usage: tools/fuzz.sh [NAME...]   (all of them when none is named)
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-10}"
 # name:longest input. Models, sounds and tables start from shipped files of
 # several kilobytes.
-all=(csv:4096 ticks:4096 script:4096 store:4096 tables:32768 gltf:16384 png:8192 ogg:16384 wav:4096 json:20480 online:32768)
+all=(csv:4096 ticks:4096 script:4096 store:4096 savefile:4096 tables:32768 gltf:16384 png:8192 ogg:16384 wav:4096 json:20480 online:32768)
 chosen=()
 if (($# == 0)); then
   chosen=("${all[@]}")

@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev
   libbullet-dev libtinygltf-dev libstb-dev nlohmann-json3-dev
   libopenal-dev libvorbis-dev libfreetype-dev libharfbuzz-dev
-  libsqlite3-dev libcurl4-openssl-dev
+  libsqlite3-dev libcurl4-openssl-dev libnotify-dev
   libspdlog-dev libfmt-dev libimgui-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 mesa-utils

@@ -5,7 +5,9 @@
 #include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Notifier.h"
 #include "platform/Platform.h"
+#include "platform/SaveArchive.h"
 #include "platform/SaveMove.h"
 #include "platform/Window.h"
 #include "platform/ads/AdOverlay.h"
@@ -19,6 +21,7 @@
 #include "platform/render/Renderers.h"
 #include "presentation/SaveNotice.h"
 #include "room/PhotoAlbum.h"
+#include "room/ReminderPlanner.h"
 #include "scenes/Content.h"
 #include "scenes/Scenes.h"
 
@@ -43,6 +46,8 @@ namespace {
 
 // The settings store's file in the data folder.
 constexpr const char* kStoreFile = "settings.db";
+// The save that the last --import-save replaced.
+constexpr const char* kImportBackupFile = "settings-before-import.wsave";
 
 constexpr const char* kUsage = R"(Usage: wumbles [options]
   --headless          run without window, GPU or sound; fixed frames of 1/60 s
@@ -77,6 +82,11 @@ constexpr const char* kUsage = R"(Usage: wumbles [options]
                       which the first frame past the forwarding scene is shown,
                       for measuring the start-up from outside, with the times
                       at which each step of the start-up ended
+  --export-save FILE  write the whole save to FILE (a file that moves it to
+                      another device), then stop
+  --import-save FILE  replace the save with the one in FILE, then stop; the
+                      save it replaces is kept in the data folder as
+                      settings-before-import.wsave (import that to go back)
   --help              this text
 )";
 
@@ -99,6 +109,8 @@ struct Options {
   platform::vec4 safeInsets{0.0f};
   std::string assets;
   std::optional<std::string> contentUrl;
+  std::string exportSave;
+  std::string importSave;
 };
 
 template <typename T>
@@ -181,6 +193,10 @@ std::string ParseOptions(int argc, char** argv, Options& o, bool& help) {
         start = comma + 1;
       }
       o.safeInsets = platform::vec4(parts[0], parts[1], parts[2], parts[3]);
+    } else if (arg == "--export-save") {
+      if (!value(o.exportSave) || o.exportSave.empty()) return "--export-save needs a file";
+    } else if (arg == "--import-save") {
+      if (!value(o.importSave) || o.importSave.empty()) return "--import-save needs a file";
     } else if (arg == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return "--screenshot needs a file";
     } else {
@@ -331,6 +347,28 @@ int main(int argc, char** argv) {
     else
       std::fprintf(stderr, "wumbles: saving to %s works again\n", path.c_str());
   };
+  // Moving a save: the whole store to or from one file, and nothing else.
+  if (!opt.exportSave.empty()) {
+    if (std::string error; !platform::ExportSave(*save, opt.exportSave, error)) {
+      std::fprintf(stderr, "wumbles: the save was not exported: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("wumbles: the save (%zu keys) is exported to %s\n", save->Values().size(),
+                opt.exportSave.c_str());
+    return 0;
+  }
+  if (!opt.importSave.empty()) {
+    const auto backup = std::filesystem::path(dataDir) / kImportBackupFile;
+    const platform::ImportResult imported = platform::ImportSave(*save, opt.importSave, backup);
+    if (!imported.ok) {
+      std::fprintf(stderr, "wumbles: the save was not imported, nothing changed: %s\n",
+                   imported.message.c_str());
+      return 1;
+    }
+    std::printf("wumbles: the save (%zu keys) is imported from %s; the save it replaced is kept in %s\n",
+                imported.keys, opt.importSave.c_str(), backup.string().c_str());
+    return 0;
+  }
   std::unique_ptr<platform::SettingsStore> store = std::move(save);
   steps.Mark("save");
 
@@ -366,6 +404,13 @@ int main(int argc, char** argv) {
   platform::ads::InstallAdNetwork(engine);
   // The line that tells the player when saving fails, kept across every scene.
   InstallSaveNotice(engine);
+  // The player's reminders while the game is in the background: the
+  // desktop's notifications in a player's run; headless and scripted runs
+  // keep the plan and show nothing.
+  std::shared_ptr<platform::Notifier> notifier =
+      opt.headless || script ? std::make_shared<platform::Notifier>() : platform::MakeSystemNotifier();
+  engine.SetService<platform::Notifier>(notifier);
+  InstallReminderPlanner(engine);
   if (opt.seed) engine.random.Seed(*opt.seed);
   if (std::string error; !scenes::LoadContent(engine, error)) {
     std::fprintf(stderr, "wumbles: the game's tables cannot be used: %s\n", error.c_str());
@@ -450,6 +495,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   auto stepFrame = [&] {
+    notifier->Pump(engine.clock().UtcNowTicks());
     if (!window) {
       engine.Step(kHeadlessFrame);
       reportStart();

@@ -367,13 +367,13 @@ void BuildPanels(Builder& b, MainLayout& m) {
     GameObject* panel = m.SettingPanel = &b.Fill("SettingPanel", m.canvas);
     b.Dim("Dim", panel, 0.35f);
     GameObject& body =
-        b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 500.0f));
+        b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 550.0f));
     body.AddComponent<FitInSafeArea>();
     b.Pic("Title", &body, b.Words("settings/settings_title"), kTop, vec2(0.0f, 0.0f));
     m.settingCloseBtn = &b.CloseRound("SettingCloseBtn", &body);
 
     GameObject* page = m.SettingContents =
-        &b.Box("SettingContents", &body, vec2(310.0f, 430.0f), kCenter, vec2(0.0f, -20.0f));
+        &b.Box("SettingContents", &body, vec2(310.0f, 480.0f), kCenter, vec2(0.0f, -20.0f));
     b.Pic("LabelMusic", page, b.Words("settings/label_music"), kTopLeft, vec2(80.0f, -40.0f));
     m.bgmSlider = &b.Plate("BGMSlider", page, b.File("common/slider_track"), kSliderBorder,
                            vec2(130.0f, 22.0f), kTopLeft, vec2(225.0f, -40.0f));
@@ -413,6 +413,18 @@ void BuildPanels(Builder& b, MainLayout& m) {
       m.Btn_Language[static_cast<size_t>(lang)] = &btn;
     }
     m.active_lang = Sprite::Load(b.File("settings/lang_btn_active"), kPillBorder);
+    // Reminders: a switch, off until the player turns it on (room/ReminderSwitch).
+    {
+      // Its text starts where the other rows' names do.
+      auto& caption = b.Label("LabelReminders", page, "おしらせ", 18, vec2(130.0f, 36.0f),
+                              vec2(109.0f, -295.0f), kInk, TextAnchor::MiddleLeft, kTopLeft);
+      caption.bold = true;
+      GameObject& sw = b.Plate("Btn_Reminders", page, b.File("settings/lang_btn"), kPillBorder,
+                               vec2(100.0f, 40.0f), kTopLeft, vec2(225.0f, -295.0f));
+      sw.AddComponent<Button>();
+      b.Label("Text", &sw, "OFF", 17, vec2(94.0f, 36.0f), vec2(0.0f, 2.0f)).bold = true;
+      m.Btn_Reminders = &sw;
+    }
     m.btnAbout = &b.PicButton("BtnAbout", page, b.Words("settings/btn_about"), kBottom, vec2(0.0f, 128.0f));
     m.btnCredit =
         &b.PicButton("BtnCredit", page, b.Words("settings/btn_credits"), kBottom, vec2(0.0f, 77.0f));

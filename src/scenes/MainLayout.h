@@ -101,8 +101,9 @@ struct MainLayout {
   platform::GameObject* BtnEpilogue_Dummy = nullptr;
   std::array<platform::GameObject*, 5> Btn_Language{};  // slots 1 to 4; slot 0 unused
   std::shared_ptr<platform::ui::Sprite> active_lang;
-  platform::GameObject* bgmSlider = nullptr;  // "BGMSlider"
-  platform::GameObject* seSlider = nullptr;   // "SESlider"
+  platform::GameObject* bgmSlider = nullptr;      // "BGMSlider"
+  platform::GameObject* seSlider = nullptr;       // "SESlider"
+  platform::GameObject* Btn_Reminders = nullptr;  // the reminders switch
   platform::ui::Text* versionText = nullptr;
   platform::GameObject* QuitAppPanel = nullptr;
   platform::GameObject* quitYesBtn = nullptr;

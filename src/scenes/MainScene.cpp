@@ -177,6 +177,7 @@ void BindControls(const MainLayout& ui, GameObject& managers, GameObject& ads, G
     s->onValueChanged.AddCall(ui.bgmSlider->Handle(), "ChangeBGMVolume");
   if (auto* s = ui.seSlider ? ui.seSlider->GetComponent<Slider>() : nullptr)
     s->onValueChanged.AddCall(ui.seSlider->Handle(), "ChangeSEVolume");
+  if (ui.Btn_Reminders) OnClick(ui.Btn_Reminders, ui.Btn_Reminders->Handle(), "ChangeReminders");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The room's screen flow: the scene-change cover, the volume sliders and the
-// small press and pulse effects of the main screen's buttons.
+// The room's screen flow: the scene-change cover, the volume sliders, the
+// reminders switch and the small press and pulse effects of the main
+// screen's buttons.
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
@@ -9,6 +10,7 @@
 #include "presentation/TransitionManager.h"
 #include "presentation/TweenLevelUpBtn.h"
 #include "presentation/VolumeChanger.h"
+#include "room/ReminderSwitch.h"
 #include "scenes/MainWiring.h"
 
 namespace scenes {
@@ -61,6 +63,20 @@ void AddVolumeChanger(World& world, GameObject* slider, bool isBGM) {
   changer.volumeText = &VolumeLabel(world, *slider);
 }
 
+// The settings' reminders switch: its caption beside it, its label on it,
+// the plate of a chosen language button while on.
+void AddReminderSwitch(const MainLayout& ui) {
+  GameObject* button = ui.Btn_Reminders;
+  if (!button) return;
+  auto& sw = button->AddComponent<ReminderSwitch>();
+  if (GameObject* label = button->FindChild("Text")) sw.stateText = label->GetComponent<Text>();
+  if (GameObject* page = ui.SettingContents)
+    if (GameObject* caption = page->FindChild("LabelReminders")) sw.caption = caption->GetComponent<Text>();
+  sw.plate = button->GetComponent<Image>();
+  if (sw.plate) sw.offSprite = sw.plate->sprite;
+  sw.onSprite = ui.active_lang;
+}
+
 }  // namespace
 
 void WireSystem(MainParts& parts) {
@@ -73,6 +89,7 @@ void WireSystem(MainParts& parts) {
 
   AddVolumeChanger(world, ui.bgmSlider, true);
   AddVolumeChanger(world, ui.seSlider, false);
+  AddReminderSwitch(ui);
 
   // The press effect on the buttons of the main screen and its windows (not
   // on the level-up button, which pulses).
@@ -84,6 +101,7 @@ void WireSystem(MainParts& parts) {
         ui.quitYesBtn,     ui.quitNoBtn,       ui.movieWatchBtn,   ui.movieCloseBtn,   ui.reviewBtn,
         ui.reviewLaterBtn, ui.Btn_Language[1], ui.Btn_Language[2], ui.Btn_Language[3], ui.Btn_Language[4]})
     if (button) button->AddComponent<ButtonOffset>();
+  if (ui.Btn_Reminders) ui.Btn_Reminders->AddComponent<ButtonOffset>();
   if (ui.levelUpBtn) ui.levelUpBtn->AddComponent<TweenLevelUpBtn>();
 }
 
