@@ -2,6 +2,8 @@
 
 #include "scenes/UiBuilder.h"
 
+#include "scenes/ComfortPage.h"
+
 #include "creatures/NewWumblePointer.h"
 #include "platform/Engine.h"
 #include "presentation/FPSChecker.h"
@@ -138,6 +140,10 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.btn_shop = &b.PicButton("btn_shop", panel, b.File("main/btn_shop"), kLeft, vec2(46.0f, -112.0f));
   for (GameObject* o : {m.tab_item, m.tab_zukan, m.btn_shop})
     o->transform.SetLocalScale(vec3(0.9f, 0.9f, 1.0f));
+  // The left-handed layout swaps the side menu and the tabs.
+  for (GameObject* o :
+       {m.sideBase, m.btn_campos, m.btn_setting, m.btn_manual, m.tab_item, m.tab_zukan, m.btn_shop})
+    o->GetComponent<RectTransform>()->mirrorSides = true;
   m.RewardAdsBtn =
       &b.PicButton("RewardAdsBtn", panel, b.File("main/btn_reward_ad"), kLeft, vec2(46.0f, 124.0f));
   m.RewardAdsBtn->SetActive(false);
@@ -365,13 +371,13 @@ void BuildPanels(Builder& b, MainLayout& m) {
     GameObject* panel = m.SettingPanel = &b.Fill("SettingPanel", m.canvas);
     b.Dim("Dim", panel, 0.35f);
     GameObject& body =
-        b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 500.0f));
+        b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 550.0f));
     body.AddComponent<FitInSafeArea>();
     b.Pic("Title", &body, b.Words("settings/settings_title"), kTop, vec2(0.0f, 0.0f));
     m.settingCloseBtn = &b.CloseRound("SettingCloseBtn", &body);
 
     GameObject* page = m.SettingContents =
-        &b.Box("SettingContents", &body, vec2(310.0f, 430.0f), kCenter, vec2(0.0f, -20.0f));
+        &b.Box("SettingContents", &body, vec2(310.0f, 480.0f), kCenter, vec2(0.0f, -20.0f));
     b.Pic("LabelMusic", page, b.Words("settings/label_music"), kTopLeft, vec2(80.0f, -40.0f));
     m.bgmSlider = &b.Plate("BGMSlider", page, b.File("common/slider_track"), kSliderBorder,
                            vec2(130.0f, 22.0f), kTopLeft, vec2(225.0f, -40.0f));
@@ -420,6 +426,12 @@ void BuildPanels(Builder& b, MainLayout& m) {
     m.BtnEpilogue_Dummy =
         &b.Pic("BtnEpilogue_Dummy", page, b.File("settings/btn_epilogue_dummy"), kBottom, vec2(0.0f, 26.0f));
     m.BtnEpilogue->SetActive(false);
+    // The comfort settings: a page of their own, opened from this one.
+    m.comfort = BuildComfortPage(b, body, *page);
+    // The window opens on its settings page.
+    m.btn_setting->GetComponent<Button>()->onClick.AddListener([comfort = ObjectHandle(m.comfort.page)] {
+      if (GameObject* c = comfort.get()) c->SetActive(false);
+    });
 
     GameObject* about = m.AboutThisAppContents =
         &b.Box("AboutThisAppContents", &body, vec2(300.0f, 350.0f), kCenter, vec2(0.0f, -20.0f));
