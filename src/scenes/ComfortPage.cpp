@@ -62,7 +62,7 @@ const char* PickWords(const Words4& words, int languageNo) {
   return languageNo >= 1 && languageNo <= 4 ? words[static_cast<size_t>(languageNo - 1)] : words[0];
 }
 
-ComfortPage BuildComfortPage(Builder& b, GameObject& body, GameObject& settings) {
+ComfortPage BuildComfortPage(Builder& b, GameObject& body, GameObject& settings, GameObject& opener) {
   ComfortPage p;
   p.languageNo = b.languageNo;
   const auto font = LanguageFont(b.languageNo);
@@ -84,9 +84,9 @@ ComfortPage BuildComfortPage(Builder& b, GameObject& body, GameObject& settings)
   title.bold = true;
   title.font = font;
 
-  // The rows scroll when they are more than the page shows.
-  GameObject& view =
-      b.Box("ComfortScrollView", page, vec2(kListWidth, 360.0f), kTop, vec2(0.0f, -44.0f), vec2(0.5f, 1.0f));
+  // Seven rows show at once; more scroll.
+  GameObject& view = b.Box("ComfortScrollView", page, vec2(kListWidth, 7.0f * kRowHeight), kTop,
+                           vec2(0.0f, -44.0f), vec2(0.5f, 1.0f));
   view.AddComponent<RectMask>();
   GameObject& list = b.Box("ComfortList", &view, vec2(kListWidth, 10.0f), kTop, vec2(0.0f), vec2(0.5f, 1.0f));
   {
@@ -123,6 +123,10 @@ ComfortPage BuildComfortPage(Builder& b, GameObject& body, GameObject& settings)
     if (GameObject* c = comfortPage.get()) c->SetActive(false);
     if (GameObject* s = settingsPage.get()) s->SetActive(true);
   });
+  if (auto* button = opener.GetComponent<Button>())
+    button->onClick.AddListener([comfortPage] {
+      if (GameObject* c = comfortPage.get()) c->SetActive(false);
+    });
 
   AddComfortRow(b, p,
                 {"TextSpeed",
@@ -150,7 +154,7 @@ ComfortPage BuildComfortPage(Builder& b, GameObject& body, GameObject& settings)
                  [] { ComfortSettings::SetReducedMotion(!ComfortSettings::ReducedMotion()); }});
   AddComfortRow(b, p,
                 {"Vibration",
-                 {"ふるえる", "Vibration", "震動", "振动"},
+                 {"バイブレーション", "Vibration", "震動", "振动"},
                  [](int l) { return OnOff(!ComfortSettings::VibrationOff(), l); },
                  [] { ComfortSettings::SetVibrationOff(!ComfortSettings::VibrationOff()); }});
   AddComfortRow(b, p,

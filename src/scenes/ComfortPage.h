@@ -46,8 +46,10 @@ struct ComfortPage {
 };
 
 // Builds the page beside the settings page (both children of the window's
-// body) with the game's own rows, and the button that opens it.
-ComfortPage BuildComfortPage(layout::Builder& b, platform::GameObject& body, platform::GameObject& settings);
+// body) with the game's own rows, and the button that opens it; the window
+// opens on its settings page whenever opener is pressed.
+ComfortPage BuildComfortPage(layout::Builder& b, platform::GameObject& body, platform::GameObject& settings,
+                             platform::GameObject& opener);
 
 // Adds a row at the end of the page's list; rows already there keep theirs.
 void AddComfortRow(layout::Builder& b, const ComfortPage& page, ComfortRow row);

@@ -2,8 +2,6 @@
 
 #include "scenes/UiBuilder.h"
 
-#include "scenes/ComfortPage.h"
-
 #include "creatures/NewWumblePointer.h"
 #include "platform/Engine.h"
 #include "presentation/FPSChecker.h"
@@ -426,12 +424,6 @@ void BuildPanels(Builder& b, MainLayout& m) {
     m.BtnEpilogue_Dummy =
         &b.Pic("BtnEpilogue_Dummy", page, b.File("settings/btn_epilogue_dummy"), kBottom, vec2(0.0f, 26.0f));
     m.BtnEpilogue->SetActive(false);
-    // The comfort settings: a page of their own, opened from this one.
-    m.comfort = BuildComfortPage(b, body, *page);
-    // The window opens on its settings page.
-    m.btn_setting->GetComponent<Button>()->onClick.AddListener([comfort = ObjectHandle(m.comfort.page)] {
-      if (GameObject* c = comfort.get()) c->SetActive(false);
-    });
 
     GameObject* about = m.AboutThisAppContents =
         &b.Box("AboutThisAppContents", &body, vec2(300.0f, 350.0f), kCenter, vec2(0.0f, -20.0f));

@@ -8,7 +8,6 @@
 
 #include "platform/World.h"
 #include "platform/ui/Graphics.h"
-#include "scenes/ComfortPage.h"
 
 #include <array>
 #include <memory>
@@ -92,7 +91,6 @@ struct MainLayout {
   platform::GameObject* SettingPanel = nullptr;
   platform::GameObject* SettingContents = nullptr;
   platform::GameObject* AboutThisAppContents = nullptr;
-  ComfortPage comfort;  // the comfort settings' page and its rows
   platform::GameObject* settingCloseBtn = nullptr;
   platform::GameObject* btnAbout = nullptr;
   platform::GameObject* btnCredit = nullptr;

@@ -60,13 +60,19 @@ void ComfortSettings::RevealOverlay(GameObject& overlay) {
   overlay.SetActive(true);
   if (!ReducedMotion()) return;
   Engine& engine = Engine::Get();
-  // It starts clear, and the fade brings it up from there.
+  Colorable* picture = nullptr;
   for (const auto& c : overlay.Components())
-    if (auto* colour = dynamic_cast<Colorable*>(c.get())) {
-      vec4 v = colour->GetColor();
-      v.a = 0.0f;
-      colour->SetColor(v);
-    }
-  engine.tweens.FadeTo(overlay, 1.0f,
+    if (auto* colour = dynamic_cast<Colorable*>(c.get()); colour && !picture) picture = colour;
+  if (!picture) return;
+  // The picture's own strength: its alpha, or where the fade of an earlier
+  // reveal was taking it.
+  float alpha = picture->GetColor().a;
+  for (const TweenManager::RunningTween& t : engine.tweens.Snapshot())
+    if (t.target.get() == &overlay && t.kind == TweenKind::Color) alpha = t.amount.a;
+  // It starts clear, and the fade brings it up from there.
+  vec4 clear = picture->GetColor();
+  clear.a = 0.0f;
+  picture->SetColor(clear);
+  engine.tweens.FadeTo(overlay, alpha,
                        {.time = CROSS_FADE_TIME, .ease = Ease::Linear, .ignoreTimeScale = true});
 }

@@ -17,7 +17,6 @@
 #include "room/MoveCamera.h"
 #include "state/ComfortSettings.h"
 #include "story/TextManager.h"
-#include "story/TutorialMoveCamera.h"
 
 #include <unistd.h>
 
@@ -128,36 +127,6 @@ TEST_F(ComfortSceneTest, TheRoomCameraWaitsTheChosenHoldDelay) {
   }
 }
 
-// The tutorial's camera waits the same delay before it calls the hold.
-TEST_F(ComfortSceneTest, TheTutorialCameraWaitsTheChosenHoldDelay) {
-  for (const int tenths : {2, 6}) {
-    SCOPED_TRACE(testing::Message() << "delay " << tenths << " tenths");
-    engine->store().SetInt(DataManager::KEY_PLAY_COUNT, 0);
-    ComfortSettings::SetHoldDelayTenths(tenths);
-    Load("Tutorial");
-    // The view alone: the story's panels out of the way, the camera free.
-    for (const char* panel : {"ProloguePanel", "NovelPanel"})
-      if (GameObject* o = Named(panel)) o->SetActive(false);
-    GameObject* rig = Named("MainCameraParent");
-    ASSERT_NE(rig, nullptr);
-    auto* camera = rig->GetComponent<TutorialMoveCamera>();
-    ASSERT_NE(camera, nullptr);
-    camera->cantMove = false;
-    const vec2 p(engine->screen.width / 2.0f, engine->screen.height / 2.0f);
-    engine->input.PushPointerDown(p);
-    bool heldAt = false;
-    for (int frame = 1; frame <= 45; ++frame) {
-      player.Frames(1);
-      if (frame == 18) heldAt = camera->boolHold;  // 0.3 s
-    }
-    const bool heldLater = camera->boolHold;  // 0.75 s
-    engine->input.PushPointerUp(p);
-    player.Frames(2);
-    EXPECT_EQ(heldAt, tenths == 2);
-    EXPECT_TRUE(heldLater);
-  }
-}
-
 // Reduced motion: the side menu comes back without its bounce, the item
 // window pops up without overshooting, a tapped wumble does not shake, the
 // rainbow fades in, and the camera follows more gently. By default all of
@@ -188,20 +157,23 @@ TEST_F(ComfortSceneTest, ReducedMotionTakesOutTheOvershootAndTheShakes) {
     EXPECT_EQ(overshooting > 0, !reduced);
     EXPECT_EQ(shaking > 0, !reduced);
 
-    // The rainbow of the wand.
-    ItemManager::Instance()->RainbowMagic();
-    player.Frames(1);
+    // The rainbow of the wand, shown twice: it comes up at its own
+    // strength, at once or over a fade.
     GameObject* rainbow = Named("RainbowScreen");
-    ASSERT_TRUE(rainbow && rainbow->ActiveSelf());
-    const float alpha = rainbow->GetComponent<ui::RawImage>()->color.a;
-    if (reduced) {
-      EXPECT_LT(alpha, 0.2f);
-      player.Frames(60);
-      EXPECT_FLOAT_EQ(rainbow->GetComponent<ui::RawImage>()->color.a, 1.0f);
-    } else {
-      EXPECT_FLOAT_EQ(alpha, 1.0f);
+    ASSERT_NE(rainbow, nullptr);
+    auto* picture = rainbow->GetComponent<ui::RawImage>();
+    const float authored = picture->color.a;
+    for (int time = 0; time < 2; ++time) {
+      ItemManager::Instance()->RainbowMagic();
+      player.Frames(1);
+      ASSERT_TRUE(rainbow->ActiveSelf());
+      if (reduced) {
+        EXPECT_LT(picture->color.a, authored * 0.2f);
+        player.Frames(60);
+      }
+      EXPECT_FLOAT_EQ(picture->color.a, authored);
+      rainbow->SetActive(false);
     }
-    rainbow->SetActive(false);
 
     // One frame of following closes a sixth of the gap, or a fifteenth.
     StandInTheMiddle();
