@@ -145,6 +145,7 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.RewardAdsBtn =
       &b.PicButton("RewardAdsBtn", panel, b.File("main/btn_reward_ad"), kLeft, vec2(46.0f, 124.0f));
   m.RewardAdsBtn->SetActive(false);
+  m.RewardAdsBtn->GetComponent<RectTransform>()->mirrorSides = true;  // with the tabs
 
   // The level-up button under the counter; its price goes in the white strip.
   m.levelUpBtn = &b.PicButton("levelUpBtn", panel, b.Words("main/btn_levelup"), kTop,

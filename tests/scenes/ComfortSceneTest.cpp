@@ -238,7 +238,8 @@ TEST_F(ComfortSceneTest, TheLeftHandedLayoutSwapsTheSideControls) {
   player.Frames(1);
   for (const char* name : {"sideBase", "btn_campos", "btn_setting", "btn_manual"})
     EXPECT_LT(centreX(name), middle) << name;
-  for (const char* name : {"tab_item", "tab_zukan", "btn_shop"}) EXPECT_GT(centreX(name), middle) << name;
+  for (const char* name : {"tab_item", "tab_zukan", "btn_shop", "RewardAdsBtn"})
+    EXPECT_GT(centreX(name), middle) << name;
   // A mirror image: the same distance from the other edge.
   const Rect settingAfter = ScreenRectOf("btn_setting");
   EXPECT_NEAR(settingAfter.x, engine->screen.width - settingBefore.x - settingBefore.width, 1.0f);

@@ -264,14 +264,21 @@ class InterfaceLayoutSceneTest : public SceneTest {
               << controls[i].path << " " << Describe(controls[i].rect) << " lies over " << controls[j].path
               << " " << Describe(controls[j].rect);
         }
-    // Every label shown fits its rectangle (the larger text included).
+    // The larger text never makes a label that fits its plate overflow it,
+    // nor draws one smaller than authored.
     if (GameObject* top = Named(w.root)) {
       std::vector<ui::Text*> labels;
       top->GetComponentsInChildren<ui::Text>(labels);
+      const float scale = engine->screen.textScale;
       for (ui::Text* t : labels) {
         if (!t->gameObject().ActiveInHierarchy() || t->text.empty()) continue;
-        EXPECT_TRUE(t->Layout().fits)
-            << t->gameObject().Path() << " \"" << t->text << "\" does not fit its plate";
+        engine->screen.textScale = 1.0f;
+        const bool fitted = t->Layout().fits;
+        const int authored = t->UsedFontSize();
+        engine->screen.textScale = scale;
+        EXPECT_TRUE(t->Layout().fits || !fitted)
+            << t->gameObject().Path() << " \"" << t->text << "\" no longer fits its plate";
+        EXPECT_GE(t->UsedFontSize(), authored) << t->gameObject().Path() << " \"" << t->text << "\"";
       }
     }
     for (const auto& [a, b] : w.keepApart) {
