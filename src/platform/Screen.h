@@ -16,6 +16,11 @@ struct Screen {
   int height = 720;
   Rect safeArea{0, 0, 405, 720};
   float dpi = 160;
+  // The player's reading preferences: interface texts are drawn this much
+  // larger where their rectangles leave room (1 draws them as authored), and
+  // the elements marked to change sides swap to the other edge.
+  float textScale = 1.0f;
+  bool mirrorSides = false;
 
   void Resize(int w, int h) {
     width = w;

@@ -155,8 +155,40 @@ bool TweenManager::SameRequest(const Tween& a, TweenKind kind, Mode mode, vec4 v
   return a.kind == kind && a.mode == mode && a.value == value && SameOptions(a.opt, opt);
 }
 
+Ease TweenManager::PlainEase(Ease ease) {
+  switch (ease) {
+    case Ease::EaseInBounce:
+    case Ease::EaseInBack:
+    case Ease::EaseInElastic:
+      return Ease::EaseInCubic;
+    case Ease::EaseOutBounce:
+    case Ease::EaseOutBack:
+    case Ease::EaseOutElastic:
+      return Ease::EaseOutCubic;
+    case Ease::EaseInOutBounce:
+    case Ease::EaseInOutBack:
+    case Ease::EaseInOutElastic:
+      return Ease::EaseInOutCubic;
+    default:
+      return ease;
+  }
+}
+
+std::vector<TweenManager::RunningTween> TweenManager::Snapshot() const {
+  std::vector<RunningTween> out;
+  for (const auto* list : {&tweens, &added})
+    for (const Tween& t : *list)
+      if (!t.stopped) out.push_back({t.target, t.kind, t.opt.ease, t.value});
+  return out;
+}
+
 void TweenManager::Add(GameObject& o, TweenKind kind, Mode mode, vec4 value, TweenOptions opt) {
   if (opt.time < 0) opt.time = 0;
+  if (reducedMotion) {
+    opt.ease = PlainEase(opt.ease);
+    if (kind == TweenKind::ShakePosition || kind == TweenKind::ShakeScale || kind == TweenKind::ShakeRotation)
+      value = vec4(0.0f);
+  }
   const ObjectHandle h(&o);
   for (auto* list : {&tweens, &added}) {
     for (Tween& t : *list) {

@@ -122,6 +122,20 @@ class TweenManager {
   [[nodiscard]] int Count(const GameObject& o) const;
   [[nodiscard]] int Count(const GameObject& o, TweenKind kind) const;
   [[nodiscard]] size_t Running() const { return tweens.size(); }
+  // The ease and kind of every tween running or about to run (for checks).
+  struct RunningTween {
+    ObjectHandle target;
+    TweenKind kind;
+    Ease ease;
+    vec4 amount;
+  };
+  [[nodiscard]] std::vector<RunningTween> Snapshot() const;
+
+  // Reduced motion: from the next request on, the overshooting eases
+  // (back, elastic, bounce) run as the plain cubic of the same direction and
+  // shakes keep their time and completion but do not move. Off by default.
+  bool reducedMotion = false;
+  [[nodiscard]] static Ease PlainEase(Ease ease);
 
   void Update(float deltaTime, float unscaledDeltaTime);
 

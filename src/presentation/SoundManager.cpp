@@ -1,5 +1,6 @@
 #include "presentation/SoundManager.h"
 
+#include "state/ComfortSettings.h"
 #include "state/DataManager.h"
 
 #include <algorithm>
@@ -110,7 +111,11 @@ void SoundManager::PlayStopSE(const SoundClip& _clip, bool _play) {
   }
 }
 
-void SoundManager::VibrateShort() { Engine::Get().device().Vibrate(6); }
+void SoundManager::VibrateShort() {
+  // The player may have turned vibration off in the settings.
+  if (ComfortSettings::VibrationOff()) return;
+  Engine::Get().device().Vibrate(6);
+}
 
 void SoundManager::RemapReferences(const ReferenceMap& map) {
   map.Remap(audioBGM);

@@ -9,6 +9,7 @@
 #include "presentation/SoundManager.h"
 #include "presentation/SystemManager.h"
 #include "room/MoveCamera.h"
+#include "state/ComfortSettings.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "story/TextManager.h"
@@ -377,7 +378,7 @@ void ItemManager::UseGoldWand() {
 }
 
 void ItemManager::RainbowMagic() {
-  SetShown(RainbowScreen, true);
+  if (GameObject* rainbow = RainbowScreen.get()) ComfortSettings::RevealOverlay(*rainbow);
   if (SoundManager* sound = SoundManager::Instance()) {
     sound->PlaySE(sound->SE_god);
     sound->PauseBGM();

@@ -26,6 +26,7 @@
 #include "room/MoveCamera.h"
 #include "room/ObawumbleMoveCamera.h"
 #include "room/TouchManager.h"
+#include "state/ComfortSettings.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 #include "state/FoundRecords.h"
@@ -98,7 +99,13 @@ void StopMusic() {
 }
 
 void ShowRainbow(bool on) {
-  if (ItemManager* items = ItemManager::Instance()) SetShown(items->RainbowScreen, on);
+  ItemManager* items = ItemManager::Instance();
+  if (!items) return;
+  GameObject* rainbow = items->RainbowScreen.get();
+  if (on && rainbow)
+    ComfortSettings::RevealOverlay(*rainbow);
+  else
+    SetShown(items->RainbowScreen, on);
 }
 
 MoveCamera* RoomCamera() { return Engine::Get().world.FindObjectOfType<MoveCamera>(true); }

@@ -109,9 +109,10 @@ void MoveCamera::TouchHeld(vec2 pointer) {
   Transform& target = myTargetTransform->transform;
 
   // Still for holdTime: the touch becomes a hold until it is lifted.
-  if (glm::distance(vec3(pointer, 0.0f), touchDownPos) <= displayRatio * 20.0f && holdCountTimer < holdTime) {
+  if (glm::distance(vec3(pointer, 0.0f), touchDownPos) <= displayRatio * 20.0f &&
+      holdCountTimer < HoldSeconds()) {
     holdCountTimer += dt / timeSpeed;
-    if (holdCountTimer >= holdTime) {
+    if (holdCountTimer >= HoldSeconds()) {
       boolHold = true;
       Show(holdMark, true);
       arrowAlpha = 1.0f;
@@ -225,7 +226,7 @@ void MoveCamera::LateUpdate() {
   if (p.z >= 10.2f || p.z <= -10.2f || p.x >= 7.2f || p.x <= -7.2f)
     target.SetLocalPosition(vec3(0.0f, 5.0f, 0.0f));
 
-  const float follow = Clamp01(dt * camSmooth);
+  const float follow = Clamp01(dt * FollowRate());
   Transform& rig = transform();
   rig.SetPositionAndRotation(glm::mix(rig.Position(), target.Position(), follow),
                              LerpRotation(rig.Rotation(), target.Rotation(), follow));

@@ -15,6 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/Object.h"
 #include "platform/physics/Physics.h"
+#include "state/ComfortSettings.h"
 #include "world/RoomView.h"
 
 #include <array>
@@ -92,5 +93,12 @@ class MoveCamera : public platform::Behaviour<MoveCamera> {
   void SetMarkAlpha(platform::GameObject* mark, float alpha);
   [[nodiscard]] platform::vec3 OverlayPoint(platform::vec2 screenPoint) const {
     return ::OverlayPoint(Camera2D.get(), screenPoint);
+  }
+
+  // The hold time with the player's longer hold delay, if chosen.
+  [[nodiscard]] float HoldSeconds() const { return holdTime + ComfortSettings::ExtraHoldDelay(); }
+  // The follow rate, gentler under reduced motion.
+  [[nodiscard]] float FollowRate() const {
+    return ComfortSettings::ReducedMotion() ? camSmooth * ComfortSettings::GENTLE_FOLLOW : camSmooth;
   }
 };

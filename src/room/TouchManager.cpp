@@ -14,6 +14,7 @@
 #include "room/ItemManager.h"
 #include "room/MainScript.h"
 #include "room/MoveCamera.h"
+#include "state/ComfortSettings.h"
 #include "state/DataManager.h"
 #include "story/TextManager.h"
 #include "world/Food.h"
@@ -297,7 +298,7 @@ void TouchManager::TouchGod(GameObject& selectedObjectParent) {
   Play(&SoundManager::SE_twinkle);
   if (TextManager* text = TextManager::Instance()) text->DisplayText(26, 59);
   if (ItemManager* items = ItemManager::Instance())
-    if (GameObject* rainbow = items->RainbowScreen.get()) rainbow->SetActive(true);
+    if (GameObject* rainbow = items->RainbowScreen.get()) ComfortSettings::RevealOverlay(*rainbow);
 }
 
 GameObject* TouchManager::createParticle(const ObjectHandle& particle_obj, GameObject& parent_obj,

@@ -140,9 +140,14 @@ void BuildMainScreen(Builder& b, MainLayout& m) {
   m.btn_shop = &b.PicButton("btn_shop", panel, b.File("main/btn_shop"), kLeft, vec2(46.0f, -112.0f));
   for (GameObject* o : {m.tab_item, m.tab_zukan, m.btn_shop})
     o->transform.SetLocalScale(vec3(0.9f, 0.9f, 1.0f));
+  // The left-handed layout swaps the side menu and the tabs.
+  for (GameObject* o :
+       {m.sideBase, m.btn_campos, m.btn_setting, m.btn_manual, m.tab_item, m.tab_zukan, m.btn_shop})
+    o->GetComponent<RectTransform>()->mirrorSides = true;
   m.RewardAdsBtn =
       &b.PicButton("RewardAdsBtn", panel, b.File("main/btn_reward_ad"), kLeft, vec2(46.0f, 124.0f));
   m.RewardAdsBtn->SetActive(false);
+  m.RewardAdsBtn->GetComponent<RectTransform>()->mirrorSides = true;  // with the tabs
 
   // The level-up button under the counter; its price goes in the white strip.
   m.levelUpBtn = &b.PicButton("levelUpBtn", panel, b.Words("main/btn_levelup"), kTop,

@@ -23,10 +23,12 @@
 #include "presentation/SoundManager.h"
 #include "room/ItemManager.h"
 #include "room/MainScript.h"
+#include "scenes/ComfortPage.h"
 #include "scenes/MainDump.h"
 #include "scenes/MainLayout.h"
 #include "scenes/MainWiring.h"
 #include "scenes/SceneCommon.h"
+#include "scenes/UiBuilder.h"
 #include "state/DataManager.h"
 #include "state/DataTables.h"
 #include "story/TextManager.h"
@@ -193,6 +195,11 @@ void BuildMain(World& world) {
   const Cameras cameras = BuildCameras(world);
   const Templates templates = BuildTemplates(world);
   const MainLayout ui = BuildMainLayout(world, PictureLanguageNo());
+  // The comfort page of the settings window; a new comfort setting is one
+  // more AddComfortRow on it.
+  layout::Builder comfortWords(world, PictureLanguageNo());
+  [[maybe_unused]] const ComfortPage comfort =
+      BuildComfortPage(comfortWords, *ui.SettingContents->Parent(), *ui.SettingContents, *ui.btn_setting);
   (void)engine;
 
   // The screen-flow manager's object (scene changes, quitting, language):

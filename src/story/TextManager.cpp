@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/text/Utf8.h"
 #include "presentation/SoundManager.h"
+#include "state/ComfortSettings.h"
 #include "state/DataManager.h"
 #include "state/DumpSection.h"
 
@@ -177,13 +178,26 @@ void TextManager::NextText() {
 
 void TextManager::Update() {
   if (!IsShowingText) return;
-  timer += Engine::Get().time.deltaTime;
-  if (!(timer > textSpeed)) return;
-  textLength += 1;
+  const TextSpeed speed = ComfortSettings::Speed();
+  const auto length = static_cast<int32_t>(text::CountUtf16Units(nextText));
+  if (speed == TextSpeed::Instant) {
+    // The whole row on the frame it begins.
+    textLength = length;
+  } else {
+    timer += Engine::Get().time.deltaTime;
+    // Slow waits twice as long for each character; fast waits half as long
+    // and adds two at a time, so even English (a character every frame)
+    // types faster.
+    const float delay = speed == TextSpeed::Slow   ? textSpeed * 2.0f
+                        : speed == TextSpeed::Fast ? textSpeed * 0.5f
+                                                   : textSpeed;
+    if (!(timer > delay)) return;
+    textLength = speed == TextSpeed::Fast ? std::min(textLength + 2, length) : textLength + 1;
+  }
   if (ui::Text* t = NovelText.get())
     t->text = text::Utf16Prefix(nextText, static_cast<size_t>(std::max(textLength, 0)));
   timer = 0.0f;
-  if (textLength >= static_cast<int32_t>(text::CountUtf16Units(nextText))) {
+  if (textLength >= length) {
     if (nextName != TUTORIAL) SetShown(NovelArrow, true);
     IsShowingText = false;
     textNo += 1;

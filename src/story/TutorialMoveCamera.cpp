@@ -87,9 +87,9 @@ void TutorialMoveCamera::Update() {
       // the view could not move).
       if (glm::dot(touchDownPos, touchDownPos) < 1e-10f) return;
       if (glm::distance(vec3(pointer, 0.0f), touchDownPos) <= displayRatio * 20.0f &&
-          holdCountTimer < holdTime) {
+          holdCountTimer < HoldSeconds()) {
         holdCountTimer += engine.time.deltaTime;
-        if (holdCountTimer >= holdTime) {
+        if (holdCountTimer >= HoldSeconds()) {
           boolHold = true;
           Show(touchMark, false);
           TellDirector("HandMarkMove", 2);
@@ -167,7 +167,7 @@ void TutorialMoveCamera::LateUpdate() {
 
   PlaceAimingMark();
 
-  const float follow = Clamp01(dt * camSmooth);
+  const float follow = Clamp01(dt * FollowRate());
   rig.SetPositionAndRotation(glm::mix(rig.Position(), target.Position(), follow),
                              LerpRotation(rig.Rotation(), target.Rotation(), follow));
 }

@@ -13,6 +13,7 @@
 #include "platform/Camera.h"
 #include "platform/Object.h"
 #include "platform/physics/Physics.h"
+#include "state/ComfortSettings.h"
 
 class TutorialMoveCamera : public platform::Behaviour<TutorialMoveCamera> {
   WUMBLES_COMPONENT(TutorialMoveCamera)
@@ -73,4 +74,11 @@ class TutorialMoveCamera : public platform::Behaviour<TutorialMoveCamera> {
   void HoldMove();
   void PlaceAimingMark();
   [[nodiscard]] platform::vec3 OverlayPoint(platform::vec2 screenPoint) const;  // through Camera2D
+
+  // The hold time with the player's longer hold delay, if chosen.
+  [[nodiscard]] float HoldSeconds() const { return holdTime + ComfortSettings::ExtraHoldDelay(); }
+  // The follow rate, gentler under reduced motion.
+  [[nodiscard]] float FollowRate() const {
+    return ComfortSettings::ReducedMotion() ? camSmooth * ComfortSettings::GENTLE_FOLLOW : camSmooth;
+  }
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiRender.h"
 #include "room/PhotoAlbum.h"
+#include "state/ComfortSettings.h"
 #include "story/TextManager.h"
 
 #include <nlohmann/json.hpp>
@@ -162,6 +163,40 @@ const std::vector<Window>& Windows() {
        "AlbumConfirm",
        "wait 1\ntap-object AlbumTab\nframes 30\nshow AlbumConfirm\nframes 2",
        {"AlbumYesBtn", "AlbumNoBtn"}},
+      // The comfort settings: their page, the left-handed room and the
+      // larger text wherever it is read.
+      {"Main",
+       "SettingPanel",
+       "wait 1\ntap-object btn_setting\nwait 1\ntap-object ComfortBtn\nframes 2",
+       {"SettingCloseBtn", "ComfortBackBtn", "TextSpeedBtn", "LargeTextBtn", "HoldDelayBtn",
+        "ReducedMotionBtn", "VibrationBtn", "LeftHandedBtn"}},
+      {"Main",
+       "MainPanel",
+       "wait 2\ncomfort KEY_COMFORT_LEFT_HANDED 1\nshow magicalTimeText\nshow NewWumbleInfo\nframes 2",
+       {"btn_menu", "btn_campos", "btn_setting", "btn_manual", "tab_item", "tab_zukan", "btn_shop"},
+       {},
+       {{"magicalTimeText", "TopLeft"}, {"NewWumbleInfo", "TopLeft"}}},
+      {"Main",
+       "MainPanel",
+       "comfort KEY_COMFORT_LARGE_TEXT 1\nwait 2\nshow magicalTimeText\nshow NewWumbleInfo\nframes 2",
+       {"btn_menu", "btn_campos", "btn_setting", "btn_manual", "tab_item", "tab_zukan", "btn_shop"},
+       {},
+       {{"magicalTimeText", "TopLeft"}, {"NewWumbleInfo", "TopLeft"}}},
+      {"Main",
+       "SettingPanel",
+       "comfort KEY_COMFORT_LARGE_TEXT 1\nwait 1\ntap-object btn_setting\nwait 1",
+       {"SettingCloseBtn", "ComfortBtn", "Btn_Language1", "Btn_Language4"}},
+      {"Main",
+       "SettingPanel",
+       "comfort KEY_COMFORT_LARGE_TEXT 1\nwait 1\ntap-object btn_setting\nwait 1\ntap-object "
+       "ComfortBtn\nframes 2",
+       {"ComfortBackBtn", "TextSpeedBtn", "LeftHandedBtn"}},
+      {"Tutorial",
+       "Canvas",
+       "comfort KEY_COMFORT_LARGE_TEXT 1\nwait 2\ntap-object ProloguePanel\nwait 5",
+       {"SkipBtn"},
+       {},
+       {{"SkipBtn", "NovelText"}}},
   };
   return windows;
 }
@@ -225,6 +260,14 @@ class InterfaceLayoutSceneTest : public SceneTest {
         GameObject* o = Named(line.substr(5));
         ASSERT_NE(o, nullptr) << line;
         o->SetActive(line.starts_with("show "));
+      } else if (line.starts_with("comfort ")) {
+        // A comfort setting, applied as its page applies it.
+        std::istringstream words(line.substr(8));
+        std::string key;
+        int value = 0;
+        words >> key >> value;
+        engine->store().SetInt(key, value);
+        ComfortSettings::Apply(*engine);
       } else if (line.starts_with("textpos ")) {
         TextManager::Instance()->TextPos(std::stoi(line.substr(8)));
       } else if (line.starts_with("points ")) {
@@ -282,6 +325,23 @@ class InterfaceLayoutSceneTest : public SceneTest {
               << controls[i].path << " " << Describe(controls[i].rect) << " lies over " << controls[j].path
               << " " << Describe(controls[j].rect);
         }
+    // The larger text never makes a label that fits its plate overflow it,
+    // nor draws one smaller than authored.
+    if (GameObject* top = Named(w.root)) {
+      std::vector<ui::Text*> labels;
+      top->GetComponentsInChildren<ui::Text>(labels);
+      const float scale = engine->screen.textScale;
+      for (ui::Text* t : labels) {
+        if (!t->gameObject().ActiveInHierarchy() || t->text.empty()) continue;
+        engine->screen.textScale = 1.0f;
+        const bool fitted = t->Layout().fits;
+        const int authored = t->UsedFontSize();
+        engine->screen.textScale = scale;
+        EXPECT_TRUE(t->Layout().fits || !fitted)
+            << t->gameObject().Path() << " \"" << t->text << "\" no longer fits its plate";
+        EXPECT_GE(t->UsedFontSize(), authored) << t->gameObject().Path() << " \"" << t->text << "\"";
+      }
+    }
     for (const auto& [a, b] : w.keepApart) {
       GameObject* x = Named(a);
       GameObject* y = Named(b);
@@ -300,6 +360,8 @@ TEST_F(InterfaceLayoutSceneTest, EveryWindowIsWholeInsideTheSafeAreaOnEveryScree
       SCOPED_TRACE(std::string(w.scene) + " " + w.root + " at " + std::to_string(shape.width) + "x" +
                    std::to_string(shape.height));
       UseShape(shape);
+      for (const char* key : {ComfortSettings::KEY_LARGE_TEXT, ComfortSettings::KEY_LEFT_HANDED})
+        engine->store().SetInt(key, 0);
       Load(w.scene, 3);
       Open(w.open);
       Check(w);

@@ -7,6 +7,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
+#include "state/ComfortSettings.h"
 #include "story/TutorialFixture.h"
 #include "story/TutorialMoveCamera.h"
 
@@ -161,6 +162,24 @@ TEST_F(TutorialMoveCameraTest, AStillFingerBecomesAHold) {
     Release(centre + vec2(c.drift, 0.0f));
     EXPECT_FALSE(move->boolHold);
     EXPECT_EQ(move->touchDownPos, vec3(0.0f));
+  }
+}
+
+// The player's longer hold delay (0.4 or 0.6 s) holds the press that long
+// before it becomes a hold.
+TEST_F(TutorialMoveCameraTest, TheChosenHoldDelayMakesTheFingerWaitLonger) {
+  const struct {
+    int tenths;
+    int frames;  // of 0.05 s, the press included
+    bool hold;
+  } cases[] = {{2, 5, true}, {4, 7, false}, {4, 9, true}, {6, 11, false}, {6, 13, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "delay " << c.tenths << " tenths, frames " << c.frames);
+    ComfortSettings::SetHoldDelayTenths(c.tenths);
+    Press(centre);
+    Frames(c.frames - 1);
+    EXPECT_EQ(move->boolHold, c.hold);
+    Release(centre);
   }
 }
 

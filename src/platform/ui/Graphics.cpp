@@ -156,6 +156,18 @@ const text::TextLayoutResult& Text::Layout() {
   s.bestFit = resizeTextForBestFit;
   s.bestFitMinSize = static_cast<float>(resizeTextMinSize);
   s.bestFitMaxSize = static_cast<float>(resizeTextMaxSize);
+  // Larger text: as large as the scale asks where the rectangle has room,
+  // never smaller than authored, so a label that fitted still fits.
+  const float textScale = RectTransform::CurrentScreen().textScale;
+  if (textScale != 1.0f) {
+    if (!s.bestFit) {
+      s.bestFit = true;
+      s.bestFitMinSize = s.fontSize;
+      s.bestFitMaxSize = std::round(s.fontSize * textScale);
+    } else {
+      s.bestFitMaxSize = std::round(s.bestFitMaxSize * textScale);
+    }
+  }
   const bool same =
       cachedValid && cachedText == text && cachedBox == box && cachedFont == f &&
       cachedSettings.fontSize == s.fontSize && cachedSettings.lineSpacing == s.lineSpacing &&

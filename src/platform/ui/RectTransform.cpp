@@ -72,7 +72,11 @@ RectFrame RectTransform::ScreenFrame(const Screen& screen) {
 RectFrame RectTransform::ComputeFrame(const RectFrame& parent) const {
   const Rect& pr = parent.rect;
   const vec2 pmin(pr.x, pr.y), psize(pr.width, pr.height);
-  const vec2 amin = pmin + psize * anchorMin, amax = pmin + psize * anchorMax;
+  const bool mirrored = mirrorSides && CurrentScreen().mirrorSides;
+  const vec2 aMin = mirrored ? vec2(1.0f - anchorMax.x, anchorMin.y) : anchorMin;
+  const vec2 aMax = mirrored ? vec2(1.0f - anchorMin.x, anchorMax.y) : anchorMax;
+  const vec2 piv = mirrored ? vec2(1.0f - pivot.x, pivot.y) : pivot;
+  const vec2 amin = pmin + psize * aMin, amax = pmin + psize * aMax;
   const vec2 size = (amax - amin) + sizeDelta;
   // A canvas always covers its screen.
   if (GetComponent<Canvas>()) {
@@ -81,14 +85,16 @@ RectFrame RectTransform::ComputeFrame(const RectFrame& parent) const {
     f.toScreen = parent.toScreen * glm::translate(mat4(1.0f), vec3(pmin + psize * pivot, 0.0f));
     return f;
   }
-  const vec2 reference = amin + (amax - amin) * pivot + AnchoredPosition();
+  vec2 anchored = AnchoredPosition();
+  if (mirrored) anchored.x = -anchored.x;
+  const vec2 reference = amin + (amax - amin) * piv + anchored;
   const Transform& t = transform();
   mat4 local = glm::translate(mat4(1.0f), vec3(reference, 0.0f)) * glm::mat4_cast(t.LocalRotation());
   const vec3 s = t.LocalScale();
   local = glm::scale(local, vec3(s.x, s.y, 1.0f));
   RectFrame f;
   f.toScreen = parent.toScreen * local;
-  f.rect = Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  f.rect = Rect{-piv.x * size.x, -piv.y * size.y, size.x, size.y};
   return f;
 }
 

@@ -29,6 +29,10 @@ class RectTransform : public Behaviour<RectTransform>, public ScreenPlaced {
   vec2 anchorMax{0.5f, 0.5f};
   vec2 pivot{0.5f, 0.5f};
   vec2 sizeDelta{100.0f, 100.0f};
+  // Changes sides when the screen mirrors its side controls: anchors, pivot
+  // and anchored x are read mirrored about the parent's centre, so that the
+  // code that moves the element keeps its own numbers.
+  bool mirrorSides = false;
 
   [[nodiscard]] vec2 AnchoredPosition() const { return vec2(transform().LocalPosition()); }
   void SetAnchoredPosition(vec2 p);
