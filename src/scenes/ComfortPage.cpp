@@ -78,7 +78,7 @@ ComfortPage BuildComfortPage(Builder& b, GameObject& body, GameObject& settings,
   open.font = font;
 
   GameObject* page = p.page =
-      &b.Box("ComfortContents", &body, vec2(310.0f, 480.0f), kCenter, vec2(0.0f, -20.0f));
+      &b.Box("ComfortContents", &body, vec2(310.0f, 530.0f), kCenter, vec2(0.0f, -20.0f));
   Text& title = b.Label("ComfortTitle", page, PickWords(kPageTitle, b.languageNo), 20, vec2(280.0f, 32.0f),
                         vec2(0.0f, -24.0f), kInk, TextAnchor::MiddleCenter, kTop);
   title.bold = true;

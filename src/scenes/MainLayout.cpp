@@ -372,13 +372,13 @@ void BuildPanels(Builder& b, MainLayout& m) {
     GameObject* panel = m.SettingPanel = &b.Fill("SettingPanel", m.canvas);
     b.Dim("Dim", panel, 0.35f);
     GameObject& body =
-        b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 550.0f));
+        b.Plate("SettingBody", panel, b.File("common/panel"), kPanelBorder, vec2(330.0f, 600.0f));
     body.AddComponent<FitInSafeArea>();
     b.Pic("Title", &body, b.Words("settings/settings_title"), kTop, vec2(0.0f, 0.0f));
     m.settingCloseBtn = &b.CloseRound("SettingCloseBtn", &body);
 
     GameObject* page = m.SettingContents =
-        &b.Box("SettingContents", &body, vec2(310.0f, 480.0f), kCenter, vec2(0.0f, -20.0f));
+        &b.Box("SettingContents", &body, vec2(310.0f, 530.0f), kCenter, vec2(0.0f, -20.0f));
     b.Pic("LabelMusic", page, b.Words("settings/label_music"), kTopLeft, vec2(80.0f, -40.0f));
     m.bgmSlider = &b.Plate("BGMSlider", page, b.File("common/slider_track"), kSliderBorder,
                            vec2(130.0f, 22.0f), kTopLeft, vec2(225.0f, -40.0f));
