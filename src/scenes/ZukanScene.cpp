@@ -65,10 +65,13 @@ constexpr vec2 DETAIL_VIEW_SIZE{300.0f, 230.0f};
 // row of its own, each before its own camera.
 constexpr float STAND_SPACING = 3.0f;
 constexpr float BOX_ROW_Y = -50.0f, FOOD_ROW_Y = -100.0f, DETAIL_Y = -200.0f;
-// The wumble fills a box's window standing on its floor shadow.
-constexpr vec3 WUMBLE_CAMERA{0.0f, 0.13f, -0.62f};
-constexpr vec3 DETAIL_CAMERA{0.0f, 0.13f, -0.66f};
-constexpr vec3 FOOD_CAMERA{0.0f, 0.02f, -0.48f};
+// The wumble fills a box's window standing on its floor shadow. The places
+// are those for the models' first sizes, scaled as the models were (the
+// wumble 2.5 times, the foods 2.2 times), so each picture frames alike.
+constexpr float WUMBLE_MODEL_SCALE = 2.5f, FOOD_MODEL_SCALE = 2.2f;
+constexpr vec3 WUMBLE_CAMERA = vec3(0.0f, 0.13f, -0.62f) * WUMBLE_MODEL_SCALE;
+constexpr vec3 DETAIL_CAMERA = vec3(0.0f, 0.13f, -0.66f) * WUMBLE_MODEL_SCALE;
+constexpr vec3 FOOD_CAMERA = vec3(0.0f, 0.02f, -0.48f) * FOOD_MODEL_SCALE;
 // Picture pixels per unit of its raw image (two at the 720 x 1280 reference).
 constexpr float PICTURE_PIXELS_PER_UNIT = 2.0f;
 

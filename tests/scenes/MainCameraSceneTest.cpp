@@ -89,34 +89,7 @@ class MainCameraSceneTest : public SceneTest {
 
   // Where an object shows on the screen, in pixels: the box round the
   // vertices it draws, skinned ones where the skeleton puts them.
-  Rect ScreenBox(const GameObject& o) {
-    const Camera& camera = *Camera::Main(world());
-    vec2 lo(std::numeric_limits<float>::infinity()), hi(-lo);
-    auto add = [&](vec3 p) {
-      const vec2 s(camera.WorldToScreenPoint(p, engine->screen));
-      lo = glm::min(lo, s);
-      hi = glm::max(hi, s);
-    };
-    std::vector<MeshRenderer*> renderers;
-    o.GetComponentsInChildren<MeshRenderer>(renderers);
-    for (const MeshRenderer* r : renderers) {
-      if (!r->mesh || !r->gameObject().ActiveInHierarchy()) continue;
-      const Mesh& mesh = *r->mesh;
-      if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r); skinned && mesh.IsSkinned()) {
-        const std::vector<mat4> joints = skinned->JointMatrices();
-        for (size_t i = 0; i < mesh.positions.size(); ++i) {
-          mat4 m(0.0f);
-          for (int k = 0; k < 4; ++k)
-            if (mesh.joints[i][k] < joints.size()) m += joints[mesh.joints[i][k]] * mesh.weights[i][k];
-          add(vec3(m * vec4(mesh.positions[i], 1.0f)));
-        }
-      } else {
-        const mat4& toWorld = r->gameObject().transform.LocalToWorld();
-        for (const vec3& p : mesh.positions) add(vec3(toWorld * vec4(p, 1.0f)));
-      }
-    }
-    return hi.x > lo.x && hi.y > lo.y ? Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y} : Rect{};
-  }
+  Rect ScreenBox(const GameObject& o) { return ProjectedBox(o, *Camera::Main(world()), engine->screen); }
 
   // How tall an object shows on the screen, in pixels.
   float ScreenHeight(const GameObject& o) { return ScreenBox(o).height; }

@@ -7,6 +7,7 @@
 #include "book/ScrollSnap.h"
 #include "book/ZukanBoxInfo.h"
 #include "book/ZukanScript.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/SystemManager.h"
 #include "scenes/ZukanScene.h"
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -306,6 +308,47 @@ TEST_F(ZukanSceneTest, TheRoomsTabOpensTheBookAndItsBackButtonReturns) {
   EXPECT_EQ(engine->time.targetFrameRate, 60);
   Play("wait 1.0\ntap-object BackBtn\nwait 1.2\n");
   EXPECT_EQ(engine->scenes.ActiveScene(), "Main");
+}
+
+// Each picture of the book frames its model whole: the wumble of a box and
+// of the detail view, and a food, seen through their studio cameras, lie
+// inside their pictures and fill a good part of them.
+TEST_F(ZukanSceneTest, EveryPictureFramesItsWholeModel) {
+  Save({{1, 3}});
+  engine->store().SetInt(DataManager::KEY_LEVEL, 36);
+  OpenBook();
+  // model: the stand's child to look at; null for its one child that is not the camera.
+  auto check = [this](const char* standName, const char* modelName, float leastShare) {
+    SCOPED_TRACE(standName);
+    GameObject* stand = Named(standName);
+    ASSERT_NE(stand, nullptr);
+    const GameObject* cameraObject = stand->FindChild("Camera");
+    ASSERT_NE(cameraObject, nullptr);
+    const auto* camera = cameraObject->GetComponent<Camera>();
+    const auto* target = cameraObject->GetComponent<CameraTarget>();
+    ASSERT_TRUE(camera && target && target->texture);
+    Screen picture;
+    picture.width = target->texture->Width();
+    picture.height = target->texture->Height();
+    const GameObject* model = nullptr;
+    for (const GameObject* child : stand->Children())
+      if (modelName ? child->name == modelName : child != cameraObject) model = child;
+    ASSERT_NE(model, nullptr);
+    const Rect box = ProjectedBox(*model, *camera, picture);
+    const float w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+    EXPECT_GE(box.x, -0.02f * w);
+    EXPECT_GE(box.y, -0.02f * h);
+    EXPECT_LE(box.x + box.width, 1.02f * w);
+    EXPECT_LE(box.y + box.height, 1.02f * h);
+    // A flat food fills its picture across rather than up.
+    EXPECT_GE(std::max(box.width / w, box.height / h), leastShare);
+  };
+  check("Stand1", "BoxWumble1", 0.5f);
+  Play("tap-object ZukanBox1\nframes 5\n");
+  ASSERT_TRUE(Shown("DetailPanel"));
+  check("DetailStand", nullptr, 0.5f);
+  Play("tap-object DetailCloseBtn\nframes 3\ntap-object FoodTab\nframes 5\n");
+  check("FoodStand0", "Food0", 0.4f);
 }
 
 }  // namespace
