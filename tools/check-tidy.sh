@@ -48,28 +48,57 @@ trap 'rm -rf "$work"' EXIT
 # the object read, one path a line (the source first), relative to the build
 # folder or absolute.
 ninja -C "$build" -t deps >"$work/deps"
+# The compile commands, one a source file: a unit of a unity build (CMake's
+# Unity/unity_N_cxx.cxx, which includes its files) becomes one command for
+# each file it includes, so that clang-tidy reads the files as they are.
+mkdir -p "$work/db"
+python3 - "$build" "$work" <<'EOF'
+import json, os, re, sys
+build, work = sys.argv[1], sys.argv[2]
+entries = []
+for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
+    unit = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if not re.search(r"/Unity/unity_[0-9]+_cxx[.]cxx$", unit):
+        entries.append(entry)
+        continue
+    for line in open(unit):
+        m = re.match(r'^#include "(.+)"$', line.strip())
+        if m:
+            one = dict(entry, file=m.group(1))
+            if "command" in one:
+                one["command"] = one["command"].replace(entry["file"], m.group(1))
+            entries.append(one)
+json.dump(entries, open(os.path.join(work, "db", "compile_commands.json"), "w"))
+EOF
 python3 - "$build" "$work" <<'EOF' >"$work/files"
-import json, os, sys
+import json, os, re, sys
 build, work = sys.argv[1], sys.argv[2]
 root = os.getcwd()
 rel = lambda p: os.path.relpath(os.path.normpath(os.path.join(build, p)), root)
 compiled = set()
-for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
+for entry in json.load(open(os.path.join(work, "db", "compile_commands.json"))):
     path = os.path.relpath(os.path.normpath(os.path.join(entry["directory"], entry["file"])), root)
     if not path.startswith(("..", "build/")):
         compiled.add(path)
 changed = set(open(os.path.join(work, "changed")).read().split())
 readers = {}
 source = None
+# In a unit, a header is first listed after the file that first reads it.
+unit = []
 for line in open(os.path.join(work, "deps")):
     if not line.startswith(" "):
-        source = None
+        source, unit = None, []
         continue
     path = rel(line.strip())
     if source is None:
         source = path
     elif source in compiled:
         readers.setdefault(path, []).append(source)
+    elif re.search(r"/Unity/unity_[0-9]+_cxx[.]cxx$", source):
+        if path in compiled:
+            unit.append(path)
+        else:
+            readers.setdefault(path, []).extend(unit[-1:])
 chosen = {p for p in changed if p in compiled}
 for header in sorted(changed - compiled):
     files = sorted(readers.get(header, []))
@@ -89,7 +118,7 @@ python3 - "$build" "$work" <<'EOF'
 import json, os, sys
 build, work = sys.argv[1], sys.argv[2]
 root = os.getcwd()
-entries = json.load(open(os.path.join(build, "compile_commands.json")))
+entries = json.load(open(os.path.join(work, "db", "compile_commands.json")))
 # The build's own folders stay where they are, but for the layers' include
 # views: those link to the working tree's headers, so the baseline gets
 # views of its own that link to its headers.
@@ -143,7 +172,7 @@ for key in sorted(counts):
 ' "$root"
 }
 cp .clang-tidy "$work/base/.clang-tidy"
-tidy "$PWD" "$PWD/$build" >"$work/now" &
+tidy "$PWD" "$work/db" >"$work/now" &
 now=$!
 tidy "$work/base" "$work/basebuild" >"$work/before"
 wait "$now"

@@ -22,6 +22,9 @@ else
 fi
 targets=()
 for entry in "${chosen[@]}"; do targets+=("fuzz_${entry%%:*}"); done
+# A report of UBSan ends the run as a crash does (the build lets UBSan go on
+# after a report, which a log nobody reads would hide).
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 preset="${FUZZ_PRESET:-asan}"
 out="build/$preset"
 cmake --preset "$preset" >/dev/null

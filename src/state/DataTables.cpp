@@ -107,17 +107,38 @@ std::optional<std::string> LoadColumns(const std::string& dir, const std::string
 }
 
 // A cell as a message shows it: at most 40 bytes (cut at a character's
-// start), so that a huge cell does not flood the message.
+// start), so that a huge cell does not flood the message, and on one line:
+// a quoted cell may hold line breaks and other control bytes, which are
+// written as escapes.
 std::string Shown(std::string_view cell) {
   constexpr std::size_t kShown = 40;
-  if (cell.size() <= kShown) {
-    return std::string(cell);
+  std::size_t cut = cell.size();
+  if (cut > kShown) {
+    cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
   }
-  std::size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) {
-    --cut;
+  std::string shown;
+  for (const char c : cell.substr(0, cut)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      constexpr const char* kHex = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
   }
-  return std::string(cell.substr(0, cut)) + "... (" + std::to_string(cell.size()) + " bytes)";
+  if (cut < cell.size()) {
+    shown += "... (" + std::to_string(cell.size()) + " bytes)";
+  }
+  return shown;
 }
 
 std::int64_t Number(std::string_view text) {

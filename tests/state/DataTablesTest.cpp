@@ -223,6 +223,21 @@ TEST(DataTables, AHugeCellIsCutInTheMessage) {
   EXPECT_NE(message.find(std::to_string((2 << 20) + 1) + " bytes"), std::string::npos) << message;
 }
 
+// A quoted cell may hold line breaks (the tables fuzzer made one): the
+// message stays one line and shows them as escapes.
+TEST(DataTables, ACellsLineBreaksAreEscapedInTheMessage) {
+  TableFiles tables = TableFiles::Valid();
+  tables.ReplaceLine("WumbleData.csv", 3, "\"1\n2\r\x01\",a,b,c,d,e,f,g,h");
+  TempDir dir;
+  dir.Write(tables);
+  const DataTablesResult result = LoadDataTables(dir.Path());
+  ASSERT_TRUE(std::holds_alternative<DataTablesError>(result));
+  const std::string& message = std::get<DataTablesError>(result).message;
+  EXPECT_EQ(message.find_first_of("\n\r\x01"), std::string::npos) << message;
+  EXPECT_NE(message.find("column \"heart\": \"1\\n2\\r\\x01\" is not a decimal integer"), std::string::npos)
+      << message;
+}
+
 TEST(DataTables, ToleratesWhatTranslatorsLeave) {
   TableFiles tables = TableFiles::Valid();
   // Index 0 may hold anything, trailing blank lines and extra columns are

@@ -30,7 +30,7 @@ size_t ReadCallback(void* ptr, size_t size, size_t count, void* user) {
   size_t got = want * size;
   if (s->file)
     got = s->file->ReadAt(static_cast<int64_t>(s->at), ptr, got);
-  else
+  else if (got > 0)  // an empty vector's data() may be null, which memcpy must not be given
     std::memcpy(ptr, s->bytes.data() + s->at, got);
   s->at += got;
   return got / size;

@@ -72,7 +72,8 @@ TEST(TextureFiles, BrokenFilesTurnIntoACheckerWithAWarning) {
       // Kinds the game never ships: stb's PNM reader ran past the end of
       // this one (found by the picture fuzzer), so neither reaches stb.
       {"short pnm", std::string("P6666\r33\r3334\x8c", 14), true},
-      {"bmp", std::string("BM\x3e\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0\1\0\x18\0", 32), true},
+      {"bmp", std::string("BM\x3e\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0\1\0\x18\0\0\0", 32),
+       true},
       {"header only", bytes.substr(0, 33), false},
       {"cut in its data", bytes.substr(0, bytes.size() - 20), false},
   };
