@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -67,7 +68,7 @@ void ExpectSameBits(const StoreValues& want, const StoreValues& got) {
     ASSERT_EQ(value.index(), it->second.index()) << key;
     if (const auto* f = std::get_if<float>(&value)) {
       const float g = std::get<float>(it->second);
-      EXPECT_EQ(0, std::memcmp(f, &g, sizeof g)) << key;
+      EXPECT_EQ(std::bit_cast<uint32_t>(*f), std::bit_cast<uint32_t>(g)) << key;
     } else {
       EXPECT_EQ(value, it->second) << key;
     }

@@ -113,7 +113,7 @@ TEST(WelcomeBackRun, ACardKilledBeforeItAppearedIsToldAtTheNextStart) {
   InteractiveGame game(Args(dir, MorningOf(5)), folder.path / "again.log");
   ASSERT_EQ(game.Send("frames 60"), "@ ok");
   const nlohmann::json d = game.Dump();
-  EXPECT_EQ(d["timers"]["away"]["seconds"], kDay + 8 * 3600);
+  EXPECT_EQ(d["timers"]["away"]["seconds"], kDay + int64_t{8} * 3600);
   EXPECT_EQ(d["welcome"]["shown"], true) << d["welcome"] << d["textBox"];
 }
 

@@ -175,7 +175,7 @@ class AlbumSceneTest : public PhotoSceneTest {
     for (const char* name : names) {
       DateTime t;
       if (PhotoAlbum::IsAlbumName(name, &t)) {
-        FramePixels f{18, 32, std::vector<uint8_t>(18 * 32 * 4, 128)};
+        FramePixels f{18, 32, std::vector<uint8_t>(size_t{18} * 32 * 4, 128)};
         ASSERT_EQ(album.Save(f, t).name, name);
       } else {
         std::ofstream(folder / "photos" / name) << "not the album's";

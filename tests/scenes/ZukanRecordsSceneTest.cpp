@@ -3,6 +3,8 @@
 // wumble found before the records were kept.
 
 #include "SceneFixture.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/RectTransform.h"
 
 #include <nlohmann/json.hpp>
 

@@ -19,7 +19,7 @@ constexpr int64_t kChristmasMorning = 639337572000000000;
 TEST(FoundRecords, TheDayIsWrittenOnceInLocalTimeAndNeverChanged) {
   MemorySettingsStore store;
   // Late in the evening UTC is already the next day nine hours east.
-  VirtualClock clock(kChristmasMorning - 2 * 3600 * TICKS_PER_SECOND, 9 * 3600);
+  VirtualClock clock(kChristmasMorning - int64_t{2} * 3600 * TICKS_PER_SECOND, 9 * 3600);
   ASSERT_EQ(clock.UtcNow().day, 24);
   EXPECT_TRUE(RecordFirstFound(store, clock, 7));
   EXPECT_EQ(store.GetInt("KEY_FIRST_FOUND_7"), 20261225);
