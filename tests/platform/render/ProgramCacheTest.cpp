@@ -7,10 +7,12 @@
 #include "platform/render/ProgramCache.h"
 #include "platform/render/Shaders.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace platform;
@@ -28,8 +30,13 @@ class ProgramCacheTest : public RenderTest {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     programcache::SetFolder(folder);
-    if (!programcache::Available())
+    if (!programcache::Available()) {
+      // Mesa, which CI draws with, gives them: there a missing one is a fault.
+      const char* ci = std::getenv("CI");
+      if (ci && std::string_view(ci) == "true")
+        FAIL() << "no program binaries under CI: " << gl::RendererString();
       GTEST_SKIP() << "the GL gives no program binaries: " << gl::RendererString();
+    }
   }
   void TearDown() override {
     programcache::SetFolder({});
